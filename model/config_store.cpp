@@ -2,55 +2,109 @@
 
 #include "model/ini_document.h"
 
+#include <algorithm>
+
 ConfigStore::ConfigStore(std::filesystem::path path, FileSystem& files, const TextCodec& codec)
     : path_(std::move(path)), files_(files), codec_(codec) {
     tempPath_ = path_;
     tempPath_ += ".tmp";
 }
 
+const std::string* ConfigStore::WaitingValue(std::string_view section, std::string_view key) const {
+    for (const Waiting& w : waiting_)
+        if (ProfileNamesEqual(w.section, section) && ProfileNamesEqual(w.key, key)) return &w.value;
+    return nullptr;
+}
+
 std::string ConfigStore::Read(std::string_view section, std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (const std::string* value = WaitingValue(section, key)) return *value;
     std::string bytes;
-    if (files_.ReadAll(path_, bytes) != FileError::None) return {};
-    return IniDocument::Parse(bytes, codec_).Get(section, key).value_or(std::string());
+    FileError error = files_.ReadAll(path_, bytes);
+    auto remembered = std::pair{std::string(section), std::string(key)};
+    if (error != FileError::None && error != FileError::NotFound) {
+        auto last = lastRead_.find(remembered);
+        return last != lastRead_.end() ? last->second : std::string();
+    }
+    std::string value = IniDocument::Parse(bytes, codec_).Get(section, key).value_or(std::string());
+    lastRead_[std::move(remembered)] = value;
+    return value;
+}
+
+FileError ConfigStore::ReadKeys(std::string_view section, std::span<const std::string_view> keys,
+                                std::vector<std::optional<std::string>>& values) {
+    std::lock_guard lock(mutex_);
+    values.clear();
+    std::string bytes;
+    FileError error = files_.ReadAll(path_, bytes);
+    if (error != FileError::None && error != FileError::NotFound) return error;
+    IniDocument doc = IniDocument::Parse(bytes, codec_);
+    for (std::string_view key : keys) {
+        const std::string* waiting = WaitingValue(section, key);
+        values.push_back(waiting ? std::optional<std::string>(*waiting) : doc.Get(section, key));
+    }
+    return error;
 }
 
 bool ConfigStore::Write(std::string_view section, std::string_view key, std::string_view value) {
-    KeyChange change{key, value};
-    return WriteKeys(section, std::span(&change, 1));
+    std::lock_guard lock(mutex_);
+    // Kept until it is in the file: a locked or read-only file must not lose the change.
+    auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
+        return ProfileNamesEqual(w.section, section) && ProfileNamesEqual(w.key, key);
+    });
+    if (it != waiting_.end())
+        it->value = value;
+    else
+        waiting_.push_back({std::string(section), std::string(key), std::string(value)});
+    return ReplaceLocked(section, {}) == FileError::None;
 }
 
-bool ConfigStore::WriteKeys(std::string_view section, std::span<const KeyChange> changes) {
-    return ReplaceKeys(section, changes) == FileError::None;
+FileError ConfigStore::WritePending() {
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) return FileError::None;
+    return ReplaceLocked({}, {});
+}
+
+FileError ConfigStore::PendingError() const {
+    std::lock_guard lock(mutex_);
+    return waiting_.empty() ? FileError::None : waitingError_;
 }
 
 FileError ConfigStore::ReplaceKeys(std::string_view section, std::span<const KeyChange> changes) {
     std::lock_guard lock(mutex_);
+    return ReplaceLocked(section, changes);
+}
+
+FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const KeyChange> changes) {
     // Start from what the file holds now: an unreadable file (locked, say) must not be replaced
     // by one that lacks its other sections.
     std::string bytes;
     FileError error = files_.ReadAll(path_, bytes);
-    if (error != FileError::None && error != FileError::NotFound) {
-        lastWriteError_ = error;
-        return error;
-    }
-    IniDocument doc = IniDocument::Parse(bytes, codec_);
-    for (const KeyChange& change : changes) {
-        if (change.value)
-            doc.Set(section, change.key, *change.value);
-        else
-            doc.Remove(section, change.key);
-    }
-    std::string contents = doc.Serialize();
+    if (error == FileError::None || error == FileError::NotFound) {
+        IniDocument doc = IniDocument::Parse(bytes, codec_);
+        for (const Waiting& w : waiting_) doc.Set(w.section, w.key, w.value);
+        for (const KeyChange& change : changes) {
+            if (change.value)
+                doc.Set(section, change.key, *change.value);
+            else
+                doc.Remove(section, change.key);
+        }
+        std::string contents = doc.Serialize();
 
-    error = files_.CreateTemp(tempPath_);
-    if (error == FileError::None) {
-        error = files_.Write(contents);
-        if (error == FileError::None) error = files_.Flush();
-        FileError closed = files_.Close();
-        if (error == FileError::None) error = closed;
-        if (error == FileError::None) error = files_.Replace(tempPath_, path_);
-        if (error != FileError::None) files_.Remove(tempPath_);
+        error = files_.CreateTemp(tempPath_);
+        if (error == FileError::None) {
+            error = files_.Write(contents);
+            if (error == FileError::None) error = files_.Flush();
+            FileError closed = files_.Close();
+            if (error == FileError::None) error = closed;
+            if (error == FileError::None) error = files_.Replace(tempPath_, path_);
+            if (error != FileError::None) files_.Remove(tempPath_);
+        }
     }
-    lastWriteError_ = error;
+    if (error == FileError::None) {
+        for (Waiting& w : waiting_) lastRead_[{std::move(w.section), std::move(w.key)}] = std::move(w.value);
+        waiting_.clear();
+    }
+    waitingError_ = error;
     return error;
 }

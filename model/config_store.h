@@ -2,14 +2,21 @@
 // The configuration file: read one key, write one key.  Every read goes to the file; every
 // write replaces the whole file atomically (a complete new file beside it, flushed, then moved
 // over it), so a kill or power loss at any instant leaves the old file or the new one.
+//
+// A file that exists but cannot be read (another program holds it, access denied, an I/O
+// error) is never replaced: nothing is known of its other keys.  Settings written meanwhile
+// are kept in memory and go into the file with the next write that succeeds.
 #include "model/file_system.h"
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class TextCodec;
 
@@ -17,9 +24,10 @@ class TextCodec;
 class ProfileStore {
 public:
     virtual ~ProfileStore() = default;
-    // A missing file, section or key reads as the empty text.
+    // A missing file, section or key reads as the empty text.  While the file cannot be read,
+    // a key reads as it last did (or as written since).
     virtual std::string Read(std::string_view section, std::string_view key) = 0;
-    // False when the file could not be written; the caller may simply try again later.
+    // False when the file could not be written yet; the value is kept and written later.
     virtual bool Write(std::string_view section, std::string_view key, std::string_view value) = 0;
 };
 
@@ -35,25 +43,41 @@ public:
     std::string Read(std::string_view section, std::string_view key) override;
     bool Write(std::string_view section, std::string_view key, std::string_view value) override;
 
-    // Several keys of one section in one atomic replace (the pages and their count belong together).
-    bool WriteKeys(std::string_view section, std::span<const KeyChange> changes);
-    // The same, telling why it failed.  Safe to call from the page writer thread while the
-    // window thread writes settings: the read-modify-replace of the file is one step at a time.
+    // Several keys of one section from one read of the file.  None: values holds each key's
+    // value, nullopt where the key or the section is missing.  NotFound: there is no file and
+    // every value is nullopt.  Any other error: the file could not be read; values is empty.
+    FileError ReadKeys(std::string_view section, std::span<const std::string_view> keys,
+                       std::vector<std::optional<std::string>>& values);
+
+    // Several keys of one section in one atomic replace (the pages and their count belong
+    // together), with any settings still waiting to be written.  Safe to call from the page
+    // writer thread while the window thread writes settings: the read-modify-replace of the
+    // file is one step at a time.
     FileError ReplaceKeys(std::string_view section, std::span<const KeyChange> changes);
 
-    // Why the last write failed (None after a successful one).
-    FileError LastWriteError() const {
-        std::lock_guard lock(mutex_);
-        return lastWriteError_;
-    }
+    // Settings that could not be written yet: tries again.  None when nothing is left waiting.
+    FileError WritePending();
+    // Why the settings written last are not in the file; None when none are waiting.
+    FileError PendingError() const;
+
     FileStamp Stamp() { return files_.Stamp(path_); }
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    struct Waiting {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    FileError ReplaceLocked(std::string_view section, std::span<const KeyChange> changes);
+    const std::string* WaitingValue(std::string_view section, std::string_view key) const;
+
     std::filesystem::path path_;
     std::filesystem::path tempPath_;
     FileSystem& files_;
     const TextCodec& codec_;
-    FileError lastWriteError_ = FileError::None;
+    std::vector<Waiting> waiting_;                                        // written, not yet in the file
+    FileError waitingError_ = FileError::None;                            // why they are not
+    std::map<std::pair<std::string, std::string>, std::string> lastRead_; // each key as last read
     mutable std::mutex mutex_;
 };

@@ -28,14 +28,24 @@ std::u16string Utf16FromBytes(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-// A section header is '[' after leading space and a later ']'; the name lies between them.
+// A section header is '[' after leading space; its name runs to the first ']' (anything after
+// it on the line is ignored) or, when there is none, to the end of the line.
 std::optional<std::string_view> SectionName(std::string_view line) {
     std::string_view s = Trim(line);
     if (s.empty() || s.front() != '[') return std::nullopt;
-    size_t close = s.rfind(']');
-    if (close == std::string_view::npos || close == 0) return std::nullopt;
-    return Trim(s.substr(1, close - 1));
+    s.remove_prefix(1);
+    return Trim(s.substr(0, s.find(']')));
 }
+
+// A line whose first non-blank character is ';' is a comment: never a key, and kept as it is.
+bool IsComment(std::string_view line) {
+    std::string_view s = Trim(line);
+    return !s.empty() && s.front() == ';';
+}
+
+// Holds a key: not blank, not a comment, not a header.  A line without '=' is a key without
+// a value, as the profile functions take it.
+bool IsKeyLine(std::string_view line) { return !Trim(line).empty() && !IsComment(line) && !SectionName(line); }
 } // namespace
 
 bool ProfileNamesEqual(std::string_view a, std::string_view b) {
@@ -77,22 +87,30 @@ IniDocument IniDocument::Parse(std::string_view bytes, const TextCodec& codec) {
 }
 
 std::optional<IniDocument::Found> IniDocument::FindKey(std::string_view section, std::string_view key) const {
-    // Names are looked up without their surrounding spaces, as the profile functions do.
-    section = Trim(section);
+    // Names are looked up without their surrounding spaces, as the profile functions do.  Only
+    // the first section of a name counts: a later one of the same name is never read.
     key = Trim(key);
-    bool inSection = false;
-    for (size_t i = 0; i < lines_.size(); ++i) {
+    auto range = SectionLines(section);
+    if (!range) return std::nullopt;
+    for (size_t i = range->first; i < range->second; ++i) {
         std::string_view text = lines_[i].text;
-        if (auto name = SectionName(text)) {
-            inSection = ProfileNamesEqual(*name, section);
-            continue;
-        }
-        if (!inSection) continue;
+        if (!IsKeyLine(text)) continue;
         size_t equals = text.find('=');
         std::string_view name = Trim(equals == std::string_view::npos ? text : text.substr(0, equals));
         if (name.empty() || !ProfileNamesEqual(name, key)) continue;
-        Found found{i, equals == std::string_view::npos ? text.size() : equals + 1, equals != std::string_view::npos};
-        return found;
+        return Found{i, equals == std::string_view::npos ? text.size() : equals + 1, equals != std::string_view::npos};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<size_t, size_t>> IniDocument::SectionLines(std::string_view section) const {
+    section = Trim(section);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        auto name = SectionName(lines_[i].text);
+        if (!name || !ProfileNamesEqual(*name, section)) continue;
+        size_t end = i + 1;
+        while (end < lines_.size() && !SectionName(lines_[end].text)) ++end;
+        return std::pair{i + 1, end};
     }
     return std::nullopt;
 }
@@ -117,22 +135,15 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         return;
     }
     Line added{std::string(key) + "=" + std::string(value), "\r\n"};
-    // Add after the last key line of the first section of that name.
-    std::optional<size_t> insertAt;
-    bool inSection = false;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (auto name = SectionName(lines_[i].text)) {
-            if (inSection) break;
-            inSection = ProfileNamesEqual(*name, section);
-            if (inSection) insertAt = i + 1;
-            continue;
-        }
-        if (inSection && !Trim(lines_[i].text).empty()) insertAt = i + 1;
-    }
-    if (insertAt) {
-        Line& before = lines_[*insertAt - 1];
+    // A new key goes after the last key line of the first section of that name, ahead of the
+    // comments and blank lines that end the section.
+    if (auto range = SectionLines(section)) {
+        size_t insertAt = range->first;
+        for (size_t i = range->first; i < range->second; ++i)
+            if (IsKeyLine(lines_[i].text)) insertAt = i + 1;
+        Line& before = lines_[insertAt - 1];
         if (before.end.empty()) before.end = "\r\n";
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insertAt), std::move(added));
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(added));
     } else {
         if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = "\r\n";
         lines_.push_back({"[" + std::string(section) + "]", "\r\n"});

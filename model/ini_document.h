@@ -1,11 +1,13 @@
 #pragma once
 // An INI file held as its lines, read the way the Windows private-profile functions read one
 // (names matched case-insensitively, spaces around names and values trimmed, one pair of
-// surrounding quotes stripped from values, CR, LF or CRLF line ends) and edited one key at a
-// time, leaving every other line byte for byte as it was.  Texts are ANSI (GBK) bytes.
+// surrounding quotes stripped from values, CR, LF or CRLF line ends, ';' lines are comments,
+// only the first section of a name counts) and edited one key at a time, leaving every other
+// line byte for byte as it was.  Texts are ANSI (GBK) bytes.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TextCodec;
@@ -22,7 +24,7 @@ public:
     // Replaces the first such key's line with key=value, or adds the key at the end of its
     // section, or adds the section at the end of the file.
     void Set(std::string_view section, std::string_view key, std::string_view value);
-    // Removes the key, every copy of it.
+    // Removes the key from the section that is read, every copy of it.
     void Remove(std::string_view section, std::string_view key);
 
     std::string Serialize() const;
@@ -39,6 +41,8 @@ private:
     };
 
     std::optional<Found> FindKey(std::string_view section, std::string_view key) const;
+    // The lines after the header of the first section of that name, up to the next header.
+    std::optional<std::pair<size_t, size_t>> SectionLines(std::string_view section) const;
 
     std::vector<Line> lines_;
 };

@@ -2,6 +2,9 @@
 
 #include "model/text_services.h"
 
+#include <algorithm>
+#include <iterator>
+
 std::string PageBook::CounterText() const { return IntToText(currentPage_) + "/" + IntToText(pageCount_); }
 
 void PageBook::NextPage() {
@@ -82,4 +85,36 @@ void PageBook::CommonEnding() {
     services_.setCounter(CounterText());
     if (currentPage_ >= 1) Editor(currentPage_).Focus();
     if (!rebuilding_) services_.savePages();
+}
+
+void PageBook::SetPages(const std::vector<std::u16string>& texts, int32_t current) {
+    const auto count = static_cast<int32_t>(std::max<size_t>(texts.size(), 1));
+    current = std::clamp(current, 1, count);
+    if (currentPage_ >= 1 && currentPage_ != current) Editor(currentPage_).Hide();
+    while (static_cast<int32_t>(editors_.size()) < count) editors_.push_back(services_.createEditor());
+    editors_.resize(static_cast<size_t>(count));
+    pageCount_ = count;
+    for (int32_t k = 1; k <= count; ++k) {
+        std::u16string_view text = static_cast<size_t>(k) <= texts.size() ? std::u16string_view(texts[k - 1]) : u"";
+        if (Editor(k).Text() != text) Editor(k).SetText(text);
+    }
+    currentPage_ = current;
+    Editor(currentPage_).Show();
+    services_.setCounter(CounterText());
+}
+
+void PageBook::InsertPagesBefore(const std::vector<std::u16string>& texts) {
+    if (texts.empty()) return;
+    const bool wasEmpty = pageCount_ == 0;
+    std::vector<std::unique_ptr<PageEditor>> front;
+    front.reserve(texts.size());
+    for (const std::u16string& text : texts) {
+        front.push_back(services_.createEditor());
+        front.back()->SetText(text);
+    }
+    editors_.insert(editors_.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
+    pageCount_ += static_cast<int32_t>(texts.size());
+    currentPage_ += static_cast<int32_t>(texts.size());
+    if (wasEmpty) Editor(currentPage_).Show();
+    services_.setCounter(CounterText());
 }

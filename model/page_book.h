@@ -51,6 +51,15 @@ public:
     // Editors in the list; one less than the page count while NewPage is creating an editor.
     size_t EditorCount() const { return editors_.size(); }
 
+    // Makes the book hold these texts (at least one page) and shows the given page (limited to
+    // the book).  Editors already there keep their place and are given a text only where it
+    // differs, so the page on screen keeps its caret when its text stays; editors are made or
+    // dropped at the end.  Plays nothing and saves nothing.
+    void SetPages(const std::vector<std::u16string>& texts, int32_t current);
+    // Puts pages with these texts in front of the book's own, which keep their editors; the
+    // page on screen stays on screen.  Plays nothing and saves nothing.
+    void InsertPagesBefore(const std::vector<std::u16string>& texts);
+
     // While the stored pages are being rebuilt, NewPage neither saves nor hides every editor:
     // the loader saves once at the end, and the rebuild stays linear in the page count.
     void SetRebuilding(bool rebuilding) { rebuilding_ = rebuilding; }

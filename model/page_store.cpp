@@ -12,13 +12,16 @@ namespace {
 constexpr std::string_view kSeparator = "||";
 
 // Whether the ANSI form of a page comes back unchanged from the plain stored form: no line
-// break or other control byte, and splitting page + "||" gives back just the page (no "||"
-// inside, no '|' at its end).  The first page also must not start with white space, which the
-// profile reader trims from the start of the value.
+// break or other control byte (a tab is an ordinary character of the value), and splitting
+// page + "||" gives back just the page (no "||" inside, no '|' at its end).  The first page
+// also must not start with white space, which the profile reader trims from the start of the
+// value.
 bool StorableVerbatim(std::string_view bytes, bool firstPage) {
     for (char c : bytes)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') return false;
-    if (firstPage && !bytes.empty() && (bytes.front() == ' ' || bytes.substr(0, 2) == "\xA1\xA1")) return false;
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') return false;
+    if (firstPage && !bytes.empty() &&
+        (bytes.front() == ' ' || bytes.front() == '\t' || bytes.substr(0, 2) == "\xA1\xA1"))
+        return false;
     std::string probe(bytes);
     probe += kSeparator;
     auto items = SplitOnSeparator(probe, kSeparator);
@@ -31,7 +34,7 @@ void AppendUnit(std::string& out, char16_t unit) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
 }
 
-bool IsSpecial(char16_t c) { return c < 0x20 || c == 0x7F || c == u'\\' || c == u'|'; }
+bool IsSpecial(char16_t c) { return (c < 0x20 && c != u'\t') || c == 0x7F || c == u'\\' || c == u'|'; }
 
 // A byte of 0x80 or above that is a character of its own (the euro sign 0x80 in code page 936)
 // would be taken for the first half of a two-byte character when 内容 is split, swallowing the
@@ -47,19 +50,62 @@ bool HasLoneHighByte(std::string_view bytes, const TextCodec& codec) {
     return false;
 }
 
-std::vector<int32_t> ParsePageList(std::string_view text) {
-    std::vector<int32_t> pages;
+// CRC-32 (the zip polynomial) of a stored item: ties an entry of the escaped-page list to the
+// item it was written for.
+uint32_t ItemChecksum(std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string ChecksumText(uint32_t crc) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, crc >>= 4) out[static_cast<size_t>(i)] = kHex[crc & 0xF];
+    return out;
+}
+
+// One entry of the escaped-page list: "5:1A2B3C4D" (page and checksum of its item) or, as
+// earlier versions wrote it, a bare "5".
+struct EscapedEntry {
+    int32_t page = 0;
+    std::optional<uint32_t> checksum;
+};
+
+std::vector<EscapedEntry> ParsePageList(std::string_view text) {
+    std::vector<EscapedEntry> entries;
     while (!text.empty()) {
         size_t comma = text.find(',');
         std::string_view item = text.substr(0, comma);
-        int32_t page = 0;
-        auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), page);
-        if (ec == std::errc() && end == item.data() + item.size() && page >= 1) pages.push_back(page);
+        size_t colon = item.find(':');
+        std::string_view number = item.substr(0, colon);
+        EscapedEntry entry;
+        auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), entry.page);
+        bool valid = ec == std::errc() && end == number.data() + number.size() && entry.page >= 1;
+        if (valid && colon != std::string_view::npos) {
+            std::string_view hex = item.substr(colon + 1);
+            uint32_t crc = 0;
+            auto [hexEnd, hexEc] = std::from_chars(hex.data(), hex.data() + hex.size(), crc, 16);
+            valid = hex.size() == 8 && hexEc == std::errc() && hexEnd == hex.data() + hex.size();
+            entry.checksum = crc;
+        }
+        if (valid) entries.push_back(entry);
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
     }
-    std::sort(pages.begin(), pages.end());
-    return pages;
+    return entries;
+}
+
+// Whether item `page` (1-based) is to be decoded: listed, and, where the list says what the
+// item was, still that item.  A list that another program left behind after rewriting 内容
+// thus decodes nothing it was not written for.
+bool ListedAsEscaped(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item) {
+    for (const EscapedEntry& entry : entries)
+        if (entry.page == page && (!entry.checksum || *entry.checksum == ItemChecksum(item))) return true;
+    return false;
 }
 } // namespace
 
@@ -67,9 +113,13 @@ std::string EscapePage(std::u16string_view text, const TextCodec& codec) {
     std::string out;
     out.reserve(text.size() + 16);
     size_t i = 0;
-    // A leading space or quote is written as a code so that nothing can trim or strip it.
-    if (!text.empty() && (text[0] == u' ' || text[0] == u'\x3000' || text[0] == u'"' || text[0] == u'\'')) {
-        AppendUnit(out, text[0]);
+    // A leading space, tab or quote is written as a code so that nothing can trim or strip it.
+    if (!text.empty() &&
+        (text[0] == u' ' || text[0] == u'\x3000' || text[0] == u'"' || text[0] == u'\'' || text[0] == u'\t')) {
+        if (text[0] == u'\t')
+            out += "\\t";
+        else
+            AppendUnit(out, text[0]);
         i = 1;
     }
     while (i < text.size()) {
@@ -171,9 +221,10 @@ StoredPages EncodePages(const PageBook& book, const TextCodec& codec) {
         if (bytes && StorableVerbatim(*bytes, k == 1)) {
             stored.content += *bytes;
         } else {
-            stored.content += EscapePage(text, codec);
+            std::string item = EscapePage(text, codec);
             if (!stored.escaped.empty()) stored.escaped += ',';
-            stored.escaped += IntToText(k);
+            stored.escaped += IntToText(k) + ":" + ChecksumText(ItemChecksum(item));
+            stored.content += item;
         }
         stored.content += kSeparator;
     }
@@ -182,13 +233,24 @@ StoredPages EncodePages(const PageBook& book, const TextCodec& codec) {
 
 std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec) {
     auto items = SplitOnSeparator(content, kSeparator);
-    auto escapedPages = ParsePageList(escaped);
+    auto entries = ParsePageList(escaped);
     std::vector<std::u16string> pages;
     pages.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        bool isEscaped = std::binary_search(escapedPages.begin(), escapedPages.end(), static_cast<int32_t>(i + 1));
+        bool isEscaped = ListedAsEscaped(entries, static_cast<int32_t>(i + 1), items[i]);
         pages.push_back(isEscaped ? UnescapePage(items[i], codec) : codec.FromAnsi(items[i]));
     }
+    return pages;
+}
+
+std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const TextCodec& codec) {
+    std::vector<std::u16string> pages = DecodePages(stored.content, stored.escaped, codec);
+    // A positive count takes that many items (the surplus is dropped; a count beyond the items
+    // makes no empty pages of its own).  A count that is missing, zero, negative or not a number
+    // is damage, not an instruction to throw the text away: the items are the pages.
+    int32_t count = TextToInt(stored.count);
+    if (count > 0 && static_cast<size_t>(count) < pages.size()) pages.resize(static_cast<size_t>(count));
+    if (pages.empty()) pages.emplace_back();
     return pages;
 }
 
@@ -280,8 +342,16 @@ void PageStore::Flush() {
     writer_->idle.wait(lock, [w = writer_.get()] { return !w->pending && !w->busy; });
 }
 
+void PageStore::WriteWaitingSettings() {
+    if (writer_) {
+        std::lock_guard lock(writer_->mutex);
+        if (writer_->pending || writer_->busy) return;
+    }
+    store_.WritePending();
+}
+
 FileError PageStore::LastError() const {
-    if (!writer_) return store_.LastWriteError();
+    if (waiting_ || !writer_) return lastError_;
     std::lock_guard lock(writer_->mutex);
     return writer_->lastError;
 }
@@ -295,6 +365,8 @@ void PageStore::Submit(StoredPages stored) {
 }
 
 SaveOutcome PageStore::SavePages(const PageBook& book, bool force) {
+    // Until the stored pages are in, writing the book would put one page over all of them.
+    if (waiting_) return SaveOutcome::Waiting;
     FileStamp stamp = store_.Stamp();
     bool fileAsKnown = known_ && stamp == knownStamp_;
     if (writer_) {
@@ -324,7 +396,8 @@ SaveOutcome PageStore::SavePages(const PageBook& book, bool force) {
         compareNext_ = false;
         return SaveOutcome::Written;
     }
-    if (WriteStored(store_, stored) != FileError::None) {
+    lastError_ = WriteStored(store_, stored);
+    if (lastError_ != FileError::None) {
         known_.reset(); // retry at the next tick whatever the text is then
         return SaveOutcome::Failed;
     }
@@ -335,29 +408,74 @@ SaveOutcome PageStore::SavePages(const PageBook& book, bool force) {
     return SaveOutcome::Written;
 }
 
-void PageStore::LoadPages(PageBook& book) {
-    FileStamp stamp = store_.Stamp();
-    StoredPages onDisk{store_.Read(keys::kContentSection, keys::kContent),
-                       store_.Read(keys::kContentSection, keys::kPageCount),
-                       store_.Read(keys::kContentSection, keys::kEscapedPages)};
-    int32_t count = TextToInt(onDisk.count);
-
-    std::vector<std::u16string> pages;
-    if (count > 0) pages = DecodePages(onDisk.content, onDisk.escaped, codec_);
-    // A count beyond the stored items (or a huge hand-edited one) makes no empty pages of its
-    // own; a zero, negative or unreadable count gives one empty page.
-    size_t pageTotal = std::max<size_t>(1, std::min<size_t>(count > 0 ? static_cast<size_t>(count) : 0, pages.size()));
-
-    book.SetRebuilding(true);
-    for (size_t i = 0; i < pageTotal; ++i) {
-        book.NewPage();
-        book.Editor(book.PageCount()).SetText(i < pages.size() ? pages[i] : std::u16string());
+bool PageStore::ReadStored(StoredPages& stored, FileStamp& stamp) {
+    static constexpr std::string_view kPageKeys[] = {keys::kContent, keys::kPageCount, keys::kEscapedPages};
+    stamp = store_.Stamp();
+    std::vector<std::optional<std::string>> values;
+    FileError error = store_.ReadKeys(keys::kContentSection, kPageKeys, values);
+    if (error != FileError::None && error != FileError::NotFound) {
+        lastError_ = error;
+        return false;
     }
-    book.SetRebuilding(false);
+    stored = {values[0].value_or(""), values[1].value_or(""), values[2].value_or("")};
+    return true;
+}
 
-    // Nothing was written while rebuilding; write once now unless the file already holds the book.
+// The file as read is what this program knows of it; the book is saved once if it differs.
+void PageStore::Adopt(StoredPages onDisk, FileStamp stamp, PageBook& book) {
+    waiting_ = false;
+    lastError_ = FileError::None;
     known_ = std::move(onDisk);
     knownStamp_ = stamp;
     compareNext_ = true;
     SavePages(book);
+}
+
+LoadOutcome PageStore::LoadPages(PageBook& book) {
+    StoredPages onDisk;
+    FileStamp stamp;
+    bool readable = ReadStored(onDisk, stamp);
+    std::vector<std::u16string> pages = readable ? StoredPageTexts(onDisk, codec_) : std::vector<std::u16string>(1);
+
+    // Nothing is written while rebuilding; the book is saved once at the end.
+    book.SetRebuilding(true);
+    for (const std::u16string& text : pages) {
+        book.NewPage();
+        book.Editor(book.PageCount()).SetText(text);
+    }
+    book.SetRebuilding(false);
+
+    if (!readable) {
+        waiting_ = true;
+        return LoadOutcome::Waiting;
+    }
+    Adopt(std::move(onDisk), stamp, book);
+    return LoadOutcome::Loaded;
+}
+
+namespace {
+bool HoldsText(const PageBook& book) {
+    for (int32_t k = 1; k <= book.PageCount(); ++k)
+        if (!book.Editor(k).Text().empty()) return true;
+    return false;
+}
+} // namespace
+
+LoadOutcome PageStore::RetryLoad(PageBook& book) {
+    if (!waiting_) return LoadOutcome::Loaded;
+    StoredPages onDisk;
+    FileStamp stamp;
+    if (!ReadStored(onDisk, stamp)) return LoadOutcome::Waiting;
+
+    std::vector<std::u16string> stored = StoredPageTexts(onDisk, codec_);
+    if (!HoldsText(book)) {
+        // Nothing typed meanwhile: the note opens as it would have, on its last page.
+        book.SetPages(stored, static_cast<int32_t>(stored.size()));
+    } else {
+        // What was typed meanwhile follows the stored pages, in the editors it was typed in.
+        bool storedIsEmpty = stored.size() == 1 && stored[0].empty();
+        if (!storedIsEmpty) book.InsertPagesBefore(stored);
+    }
+    Adopt(std::move(onDisk), stamp, book);
+    return LoadOutcome::Loaded;
 }

@@ -31,13 +31,19 @@ public:
             return LastFileError();
         }
         LARGE_INTEGER size{};
-        if (GetFileSizeEx(file.get(), &size)) bytes.reserve(static_cast<size_t>(size.QuadPart));
+        if (!GetFileSizeEx(file.get(), &size)) return LastFileError();
+        bytes.reserve(static_cast<size_t>(size.QuadPart));
         char buffer[1 << 16];
         for (;;) {
             DWORD read = 0;
             if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) return LastFileError();
             if (read == 0) break;
             bytes.append(buffer, read);
+        }
+        // Fewer bytes than the file holds is a failed read, not a shorter note.
+        if (bytes.size() < static_cast<uint64_t>(size.QuadPart)) {
+            bytes.clear();
+            return FileError::Other;
         }
         return FileError::None;
     }

@@ -28,6 +28,12 @@ public:
         bytes.clear();
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return FromErrno(errno);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            int error = errno;
+            ::close(fd);
+            return FromErrno(error);
+        }
         char buffer[1 << 16];
         for (;;) {
             ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -41,6 +47,11 @@ public:
             bytes.append(buffer, static_cast<size_t>(n));
         }
         ::close(fd);
+        // Fewer bytes than the file holds is a failed read, not a shorter note.
+        if (S_ISREG(st.st_mode) && bytes.size() < static_cast<uint64_t>(st.st_size)) {
+            bytes.clear();
+            return FileError::Other;
+        }
         return FileError::None;
     }
 

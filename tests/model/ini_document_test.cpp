@@ -41,7 +41,6 @@ TEST(IniDocument, ReadsHandMadeFilesLikeTheProfileReader) {
         {"key of another section", "[s]\r\nk=v\r\n[t]\r\nj=w\r\n", "s", "j", std::nullopt},
         {"key before any section", "k=v\r\n[s]\r\n", "s", "k", std::nullopt},
         {"first of duplicate keys", "[s]\r\nk=1\r\nk=2\r\n", "s", "k", "1"},
-        {"duplicate sections are searched in order", "[s]\r\na=1\r\n[t]\r\n[s]\r\nb=2\r\n", "s", "b", "2"},
         {"equals inside value", "[s]\r\nk=a=b\r\n", "s", "k", "a=b"},
         {"GBK names", "[\xc4\xda\xc8\xdd]\r\n\xd7\xdc\xd2\xb3\xca\xfd=3\r\n", "\xc4\xda\xc8\xdd", "\xd7\xdc\xd2\xb3\xca\xfd", "3"},
         // 0x41/0x61 are GBK trail bytes: "\x81\x41" and "\x81\x61" are different characters.
@@ -52,6 +51,56 @@ TEST(IniDocument, ReadsHandMadeFilesLikeTheProfileReader) {
         {"NUL bytes are just bytes", "[s]\r\nk=a\0b\r\n"s, "s", "k", "a\0b"s},
     };
     for (const auto& c : cases) EXPECT_EQ(Doc(c.file).Get(c.section, c.key), c.value) << c.name;
+}
+
+// Where Wine's profile functions and Windows' part ways, a file edited by hand on Windows must
+// mean here what it means to GetPrivateProfileStringA there.
+TEST(IniDocument, ReadsHandEditedFilesAsWindowsDoes) {
+    const ReadCase cases[] = {
+        {"only the first section of a name is searched", "[s]\r\na=1\r\n[t]\r\n[s]\r\nb=2\r\n", "s", "b", std::nullopt},
+        {"the first section of a name is read", "[s]\r\na=1\r\n[S]\r\na=2\r\n", "s", "a", "1"},
+        {"a header ends at its first ]", "[s]x]\r\nk=v\r\n", "s", "k", "v"},
+        {"text after the header is ignored", "[s] ; old settings\r\nk=v\r\n", "s", "k", "v"},
+        {"a header without ] opens the rest of the line", "[s\r\nk=v\r\n", "s", "k", "v"},
+        {"a header without ] is trimmed", "[ s \t\r\nk=v\r\n", "s", "k", "v"},
+        {"a comment is never a key", "[s]\r\n;k=v\r\n", "s", ";k", std::nullopt},
+        {"an indented comment is never a key", "[s]\r\n  ;k=v\r\n", "s", ";k", std::nullopt},
+        {"keys after a comment are read", "[s]\r\n; note\r\nk=v\r\n", "s", "k", "v"},
+        {"a ; inside a value is part of it", "[s]\r\nk=v ; w\r\n", "s", "k", "v ; w"},
+        {"a comment does not end the section", "[s]\r\n;[t]\r\nk=v\r\n", "s", "k", "v"},
+        {"GBK header with a note after it",
+         "[\xc4\xda\xc8\xdd]\xb1\xb8\xd7\xa2\r\n\xd7\xdc\xd2\xb3\xca\xfd=2\r\n", "\xc4\xda\xc8\xdd",
+         "\xd7\xdc\xd2\xb3\xca\xfd", "2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Doc(c.file).Get(c.section, c.key), c.value) << c.name;
+}
+
+struct WriteCase {
+    const char* name;
+    std::string file;
+    std::string section, key, value;
+    std::string expected;
+};
+
+TEST(IniDocument, WritesWhereWindowsWrites) {
+    const WriteCase cases[] = {
+        {"a new key goes after the last key, before the comments and blanks that end the section",
+         "[a]\r\nx=1\r\n; end of a\r\n\r\n[b]\r\n", "a", "y", "2",
+         "[a]\r\nx=1\r\ny=2\r\n; end of a\r\n\r\n[b]\r\n"},
+        {"a new key in a section of comments only goes under the header", "[a]\r\n; c\r\n", "a", "k", "v",
+         "[a]\r\nk=v\r\n; c\r\n"},
+        {"a write goes to the first section of the name", "[s]\r\na=1\r\n[s]\r\nb=2\r\n", "s", "b", "3",
+         "[s]\r\na=1\r\nb=3\r\n[s]\r\nb=2\r\n"},
+        {"a changed key keeps its place", "[s]\r\n;k=0\r\nk=1\r\n", "s", "k", "2", "[s]\r\n;k=0\r\nk=2\r\n"},
+        {"a key without = counts as a key line", "[s]\r\nk\r\n\r\n", "s", "j", "v", "[s]\r\nk\r\nj=v\r\n\r\n"},
+        {"a header without ] is the section written to", "[s\r\nk=1\r\n", "s", "k", "2", "[s\r\nk=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        IniDocument doc = Doc(c.file);
+        doc.Set(c.section, c.key, c.value);
+        EXPECT_EQ(doc.Serialize(), c.expected) << c.name;
+        EXPECT_EQ(Doc(doc.Serialize()).Get(c.section, c.key), c.value) << c.name;
+    }
 }
 
 TEST(IniDocument, WritesLikeTheProfileWriter) {

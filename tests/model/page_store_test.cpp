@@ -1,5 +1,4 @@
-#include "fake_book.h"
-#include "store_fixtures.h"
+#include "page_store_fixture.h"
 
 #include "model/config_keys.h"
 #include "model/config_store.h"
@@ -13,34 +12,6 @@
 using namespace std::string_literals;
 
 namespace {
-
-const std::string kHead = "[\xc4\xda\xc8\xdd]\r\n";              // [内容]
-const std::string kContent = "\xc4\xda\xc8\xdd=";                // 内容=
-const std::string kCount = "\xd7\xdc\xd2\xb3\xca\xfd=";          // 总页数=
-const std::string kEscaped = "\xd7\xaa\xd2\xe5\xd2\xb3=";        // 转义页=
-
-std::string PlainFile(const std::string& content, const std::string& count) {
-    return kHead + kContent + content + "\r\n" + kCount + count + "\r\n";
-}
-
-class PageStoreTest : public ::testing::Test {
-protected:
-    std::filesystem::path File() const { return dir.path / "\xe9\x9d\x92\xe6\x9e\xab\xe8\xb4\xb4\xe9\x85\x8d\xe7\xbd\xae.ini"; }
-
-    // Starts a note the way the program does: an empty book rebuilt from the file.
-    std::unique_ptr<FakeNote> Start() {
-        auto note = std::make_unique<FakeNote>();
-        note->onSave = [this, n = note.get()] { pages.SavePages(n->book, true); };
-        pages.LoadPages(note->book);
-        note->Clear();
-        return note;
-    }
-
-    TempDir dir;
-    FaultyFileSystem files;
-    ConfigStore store{File(), files, SystemCodec()};
-    PageStore pages{store, SystemCodec()};
-};
 
 TEST_F(PageStoreTest, NoFileStartsWithOneEmptyPageAndWritesTheSpecifiedForm) {
     auto note = Start();
@@ -75,9 +46,6 @@ TEST_F(PageStoreTest, PlainFilesReadAsStored) {
         {"count beyond the items makes no empty pages", "a||b||", "5", {u"a", u"b"}},
         {"huge count", "a||", "2000000000", {u"a"}},
         {"count without items", "", "3", {u""}},
-        {"negative count", "a||b||", "-3", {u""}},
-        {"zero count", "a||", "0", {u""}},
-        {"garbage count", "a||", "abc", {u""}},
         {"escape-like text in a plain file is left alone", "x\\ny||\\u0041||", "2", {u"x\\ny", u"\\u0041"}},
         {"GBK text", "\xc4\xda\xc8\xdd||", "1", {u"\u5185\u5bb9"}},
         {"a|||b", "a|||b||", "2", {u"a", u"|b"}},
@@ -133,14 +101,83 @@ TEST_F(PageStoreTest, EveryPageTextSurvivesASaveAndRestart) {
     }
 }
 
+// A damaged count (a hand edit, an interrupted copy) must not cost the text: the items of 内容
+// are the pages, and the first save keeps every one of them.
+TEST_F(PageStoreTest, ADamagedCountKeepsEveryPage) {
+    const std::string withoutCount = kHead + kContent + "a||b\\n||c||\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"missing", withoutCount},
+        {"empty", PlainFile("a||b\\n||c||", "")},
+        {"zero", PlainFile("a||b\\n||c||", "0")},
+        {"negative", PlainFile("a||b\\n||c||", "-3")},
+        {"not a number", PlainFile("a||b\\n||c||", "abc")},
+        {"full-width minus", PlainFile("a||b\\n||c||", "\xa3\xad\xa3\xb1")},
+        {"blank", PlainFile("a||b\\n||c||", "   ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(File(), c.file);
+        auto note = Start();
+        EXPECT_EQ(note->Texts(), (std::vector<std::u16string>{u"a", u"b\\n", u"c"}));
+        EXPECT_EQ(note->book.CurrentPage(), 3);
+        EXPECT_EQ(ReadFile(File()), PlainFile("a||b\\n||c||", "3"));
+    }
+    // No file, or nothing stored under 内容, is still one empty page.
+    for (const std::string& file : {PlainFile("", "0"), PlainFile("", "abc"), kHead}) {
+        WriteFile(File(), file);
+        EXPECT_EQ(Start()->Texts(), std::vector<std::u16string>{u""});
+    }
+}
+
 TEST_F(PageStoreTest, EscapedPagesAreNamedAndTheMarkerGoesWhenNotNeeded) {
     FakeNote note;
     note.Fill({u"a", u"b\nc", u"d"}, 1);
     pages.SavePages(note.book);
-    EXPECT_EQ(ReadFile(File()), kHead + kContent + "a||b\\nc||d||\r\n" + kCount + "3\r\n" + kEscaped + "2\r\n");
+    EXPECT_EQ(ReadFile(File()),
+              kHead + kContent + "a||b\\nc||d||\r\n" + kCount + "3\r\n" + kEscaped + "2:FA08418B\r\n");
     note.book.Editor(2).SetText(u"bc");
     pages.SavePages(note.book);
     EXPECT_EQ(ReadFile(File()), PlainFile("a||bc||d||", "3"));
+}
+
+// The escaped-page list names items by number; a list that no longer matches its item (another
+// program rewrote 内容 and left the list) decodes nothing.
+TEST_F(PageStoreTest, AnEscapedPageListOnlyDecodesTheItemsItWasWrittenFor) {
+    const struct {
+        const char* name;
+        std::string list;
+        std::vector<std::u16string> pages;
+    } cases[] = {
+        {"matching entry", "1:38CE0F0A", {u"x\ny", u"c"}},
+        {"entry for a changed item", "1:FA08418B", {u"x\\ny", u"c"}},
+        {"entry for an item that moved", "2:38CE0F0A", {u"x\\ny", u"c"}},
+        {"entry beyond the items", "5:38CE0F0A", {u"x\\ny", u"c"}},
+        {"entry as earlier versions wrote it", "1", {u"x\ny", u"c"}},
+        {"malformed checksum", "1:38CE0F0", {u"x\\ny", u"c"}},
+        {"not a number", "one", {u"x\\ny", u"c"}},
+        {"good entry among bad ones", "x,1:38CE0F0A,2:00000000", {u"x\ny", u"c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(File(), PlainFile("x\\ny||c||", "2") + kEscaped + c.list + "\r\n");
+        EXPECT_EQ(Start()->Texts(), c.pages);
+    }
+}
+
+// A tab is an ordinary character of the value: stored as typed, except at the very start of
+// the first page, which the reader would trim.
+TEST_F(PageStoreTest, TabsAreStoredVerbatimWhereTheReaderKeepsThem) {
+    FakeNote note;
+    note.Fill({u"a\tb\t", u"\tc"}, 1);
+    pages.SavePages(note.book);
+    EXPECT_EQ(ReadFile(File()), PlainFile("a\tb\t||\tc||", "2"));
+    note.book.Editor(1).SetText(u"\tfirst\tpage");
+    pages.SavePages(note.book);
+    EXPECT_EQ(ReadFile(File()), kHead + kContent + "\\tfirst\tpage||\tc||\r\n" + kCount + "2\r\n" + kEscaped +
+                                    "1:BB7EAB9A\r\n");
 }
 
 TEST_F(PageStoreTest, LongNotesSurviveWhole) {

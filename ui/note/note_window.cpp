@@ -28,11 +28,14 @@ enum ControlId : int {
     kSettingsLabelId,
     kBarButtonId = 301,
 };
-enum TimerId : UINT_PTR { kSlideOutTimer = 1, kSlideBackTimer, kAutosaveTimer };
+enum TimerId : UINT_PTR { kSlideOutTimer = 1, kSlideBackTimer, kAutosaveTimer, kRetryTimer };
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr int kAutosaveBeforeFocus = 30000;
 constexpr int kAutosaveAfterFocus = 100;
+// While the file cannot be read, or settings wait to be written, it is tried this often even
+// before the note has had the focus.
+constexpr int kRetryPeriod = 500;
 
 NoteProgram* ProgramOf(HWND hwnd) { return reinterpret_cast<NoteProgram*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
@@ -75,6 +78,7 @@ void CreateControls(NoteProgram& program, HWND window) {
     program.slideOut.Bind(window);
     program.slideBack.Bind(window);
     program.autosave.Bind(window);
+    program.retry.Bind(window);
 }
 
 const wchar_t* SaveProblemText(FileError error) {
@@ -86,15 +90,25 @@ const wchar_t* SaveProblemText(FileError error) {
     }
 }
 
-// Shows the red notice while the file cannot be written; the text stays in the editors and
-// every tick tries again.
-void RecordSave(NoteProgram& program, SaveOutcome) {
+// What the sheet must say about the file, if anything: that the note waits for a file it
+// cannot read, or why the last save did not reach it.
+std::wstring FileNoticeText(NoteProgram& program) {
+    if (program.pages.Waiting()) return L"正在等待配置文件…";
     // Saves are written on the page writer's thread; what it last found is the state to show.
     FileError error = program.pages.LastError();
-    if (error == program.saveError) return;
-    program.saveError = error;
-    if (error != FileError::None) SetLabelText(program.saveNotice, SaveProblemText(error));
-    ShowLabel(program.saveNotice, error != FileError::None);
+    if (error == FileError::None) error = program.store.PendingError();
+    return error == FileError::None ? std::wstring() : SaveProblemText(error);
+}
+
+// Shows the red notice while the file cannot be read or written; the text stays in the
+// editors and the retries go on until the file takes it.
+void RecordSave(NoteProgram& program, SaveOutcome) {
+    std::wstring text = FileNoticeText(program);
+    program.retry.SetPeriod(text.empty() ? 0 : kRetryPeriod);
+    if (text == program.fileNotice) return;
+    program.fileNotice = text;
+    if (!text.empty()) SetLabelText(program.saveNotice, text);
+    ShowLabel(program.saveNotice, !text.empty());
 }
 
 void SavePages(NoteProgram& program, bool force) { RecordSave(program, program.pages.SavePages(program.book, force)); }
@@ -110,6 +124,21 @@ void ApplyStoredSettings(NoteProgram& program) {
     SetSheetSkin(note, ResolveBackgroundSkin(background));
     SetBarSkin(note, ResolveBarSkin(bar));
     SetKeepOnTop(note, keepOnTop);
+}
+
+// The stored font reaches the pages only when the file holds one: a first run keeps the
+// template's font.
+void ApplyFontIfStored(NoteProgram& program) {
+    ReadStoredFont(program.store, program.note.keptFont);
+    if (program.note.keptFont.stored) ApplyStoredFont(program.store, program.book, program.note.keptFont);
+}
+
+// Once a file that could not be read at start-up can be: its pages join the book and its
+// settings are applied as start-up would have (settings changed meanwhile win).
+void TakeInStoredFile(NoteProgram& program) {
+    if (program.pages.RetryLoad(program.book) != LoadOutcome::Loaded) return;
+    ApplyStoredSettings(program);
+    ApplyFontIfStored(program);
 }
 
 void SetIcons(HWND hwnd) {
@@ -140,8 +169,7 @@ void OnCreate(NoteProgram& program, HWND hwnd) {
 
     ApplyStoredFont(program.store, program.book, program.note.keptFont);
     program.pages.LoadPages(program.book);
-    // A stored font reaches the rebuilt pages; a first run keeps the template's font.
-    if (program.note.keptFont.stored) ApplyStoredFont(program.store, program.book, program.note.keptFont);
+    ApplyFontIfStored(program);
     RecordSave(program, SaveOutcome::Unchanged);
 }
 
@@ -157,13 +185,20 @@ void OnActivate(NoteProgram& program, WPARAM wParam) {
     if (program.book.CurrentPage() >= 1) program.book.Editor(program.book.CurrentPage()).Focus();
 }
 
-void OnAutosaveTick(NoteProgram& program) { SavePages(program, false); }
+// Also the retry tick: while the file could not be read it is read again, and settings the
+// file could not take are written.
+void OnAutosaveTick(NoteProgram& program) {
+    if (program.pages.Waiting()) TakeInStoredFile(program);
+    SavePages(program, false);
+    program.pages.WriteWaitingSettings();
+}
 
 void OnTimer(NoteProgram& program, UINT_PTR id) {
     switch (id) {
     case kSlideOutTimer: OnSlideOutTick(program); break;
     case kSlideBackTimer: OnSlideBackTick(program); break;
-    case kAutosaveTimer: OnAutosaveTick(program); break;
+    case kAutosaveTimer:
+    case kRetryTimer: OnAutosaveTick(program); break;
     }
 }
 
@@ -243,7 +278,8 @@ NoteProgram::NoteProgram(const std::filesystem::path& configPath, FileSystem& fi
           [this] { ShowOnePageNotice(note); },
           [this] { SavePages(*this, true); },
       }),
-      slideOut(kSlideOutTimer, 0), slideBack(kSlideBackTimer, 0), autosave(kAutosaveTimer, kAutosaveBeforeFocus) {
+      slideOut(kSlideOutTimer, 0), slideBack(kSlideBackTimer, 0), autosave(kAutosaveTimer, kAutosaveBeforeFocus),
+      retry(kRetryTimer, 0) {
     note.store = &store;
     note.pages = &pages;
     note.book = &book;
@@ -262,8 +298,12 @@ UINT ShowNoteMessage() {
 }
 
 void SaveBeforeExit(NoteProgram& program) {
+    // A file that could not be read until now gets a last chance to take what was typed.
+    if (program.pages.Waiting()) program.pages.RetryLoad(program.book);
     if (program.book.PageCount() >= 1) SavePages(program, false);
+    program.pages.WriteWaitingSettings();
     program.pages.Flush();
+    program.pages.WriteWaitingSettings();
 }
 
 uint32_t ConfigPathHash(const std::filesystem::path& configPath) { return HashPath(configPath); }

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 struct NoteProgram {
     NoteProgram(const std::filesystem::path& configPath, FileSystem& files);
@@ -23,8 +24,9 @@ struct NoteProgram {
     TimerSlot slideOut;
     TimerSlot slideBack;
     TimerSlot autosave;
+    TimerSlot retry; // runs while the file cannot be read or settings wait to be written
     bool hadFocus = false;
-    FileError saveError = FileError::None; // of the last save; shown on the sheet while not None
+    std::wstring fileNotice; // what the save notice says; hidden while empty
     HWND saveNotice = nullptr;
 };
 

@@ -198,3 +198,13 @@ void CopyEditorFont(HWND from, HWND to) {
     if (!IsWindow(from) || !IsWindow(to)) return;
     GiveFont(to, CurrentFont(from), true);
 }
+
+void ReadStoredFont(ProfileStore& store, KeptFont& kept) {
+    const std::string size = store.Read(keys::kSettingsSection, keys::kFontSize);
+    kept.size = TextToInt(size);
+    kept.faceName = store.Read(keys::kSettingsSection, keys::kFontName);
+    bool anyKey = !size.empty() || !kept.faceName.empty();
+    for (std::string_view key : {keys::kBold, keys::kUnderline, keys::kStrikeout, keys::kItalic})
+        anyKey = anyKey || !store.Read(keys::kSettingsSection, key).empty();
+    kept.stored = anyKey;
+}

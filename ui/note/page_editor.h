@@ -38,6 +38,8 @@ std::unique_ptr<PageEditor> WrapPageEditor(HWND editor);
 
 // Reads the six font keys, keeps size and face name, and applies them to pages 1..count.
 void ApplyStoredFont(ProfileStore& store, const PageBook& book, KeptFont& kept);
+// Reads the six font keys and keeps size and face name, applying nothing.
+void ReadStoredFont(ProfileStore& store, KeptFont& kept);
 
 // Sets size, face name, bold, underline, strikeout and italic on one editor, in that order,
 // each style explicitly on or off.  faceName is ANSI (GBK) bytes.
