@@ -70,18 +70,26 @@ FileError ConfigStore::PendingError() const {
     return waiting_.empty() ? FileError::None : waitingError_;
 }
 
-FileError ConfigStore::ReplaceKeys(std::string_view section, std::span<const KeyChange> changes) {
+FileError ConfigStore::ReplaceKeys(std::string_view section, std::span<const KeyChange> changes,
+                                   std::span<const KeyChange> expected) {
     std::lock_guard lock(mutex_);
-    return ReplaceLocked(section, changes);
+    return ReplaceLocked(section, changes, expected);
 }
 
-FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const KeyChange> changes) {
+FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
+                                     std::span<const KeyChange> expected) {
     // Start from what the file holds now: an unreadable file (locked, say) must not be replaced
     // by one that lacks its other sections.
     std::string bytes;
     FileError error = files_.ReadAll(path_, bytes);
+    IniDocument doc;
     if (error == FileError::None || error == FileError::NotFound) {
-        IniDocument doc = IniDocument::Parse(bytes, codec_);
+        doc = IniDocument::Parse(bytes, codec_);
+        for (const KeyChange& guard : expected)
+            if (doc.Get(section, guard.key).value_or(std::string()) != guard.value.value_or(std::string_view()))
+                error = FileError::Changed;
+    }
+    if (error == FileError::None || error == FileError::NotFound) {
         for (const Waiting& w : waiting_) doc.Set(w.section, w.key, w.value);
         for (const KeyChange& change : changes) {
             if (change.value)
@@ -105,6 +113,7 @@ FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const K
         for (Waiting& w : waiting_) lastRead_[{std::move(w.section), std::move(w.key)}] = std::move(w.value);
         waiting_.clear();
     }
-    waitingError_ = error;
+    // A guard that failed says nothing about whether settings can be written.
+    if (error != FileError::Changed) waitingError_ = error;
     return error;
 }

@@ -52,8 +52,11 @@ public:
     // Several keys of one section in one atomic replace (the pages and their count belong
     // together), with any settings still waiting to be written.  Safe to call from the page
     // writer thread while the window thread writes settings: the read-modify-replace of the
-    // file is one step at a time.
-    FileError ReplaceKeys(std::string_view section, std::span<const KeyChange> changes);
+    // file is one step at a time.  With `expected`, the file's keys must still hold those
+    // values (nullopt: missing or empty) or nothing is written and the result is Changed:
+    // what another program wrote there is never replaced unseen.
+    FileError ReplaceKeys(std::string_view section, std::span<const KeyChange> changes,
+                          std::span<const KeyChange> expected = {});
 
     // Settings that could not be written yet: tries again.  None when nothing is left waiting.
     FileError WritePending();
@@ -69,7 +72,8 @@ private:
         std::string key;
         std::string value;
     };
-    FileError ReplaceLocked(std::string_view section, std::span<const KeyChange> changes);
+    FileError ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
+                            std::span<const KeyChange> expected = {});
     const std::string* WaitingValue(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;

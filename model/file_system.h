@@ -14,6 +14,7 @@ enum class FileError {
     Locked,       // another program holds the file without sharing
     DiskFull,
     Other,
+    Changed, // another program changed what this write was to replace; nothing was written
 };
 
 // Identifies one state of a file on disk, so that a writer can tell whether someone else

@@ -151,4 +151,16 @@ TEST_F(PageStoreTest, ASettingWrittenWhileTheFileIsLockedIsWrittenLater) {
     EXPECT_NE(ReadFile(File()).find("\xb1\xb3\xbe\xb0=x1\r\n"), std::string::npos);
 }
 
+// A guarded write replaces nothing that another program changed since it was read.
+TEST_F(PageStoreTest, AGuardedWriteLeavesAFileChangedSinceAlone) {
+    WriteFile(File(), kStored);
+    const KeyChange change[] = {{keys::kContent, "mine||"}, {keys::kPageCount, "1"}};
+    const KeyChange stale[] = {{keys::kContent, "one||two||"}, {keys::kPageCount, "3"}};
+    EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, stale), FileError::Changed);
+    EXPECT_EQ(ReadFile(File()), kStored);
+    const KeyChange current[] = {{keys::kContent, "one||two||three||"}, {keys::kEscapedPages, std::nullopt}};
+    EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, current), FileError::None);
+    EXPECT_EQ(ReadFile(File()), PlainFile("mine||", "1") + kSettings);
+}
+
 } // namespace

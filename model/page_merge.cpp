@@ -1,0 +1,168 @@
+#include "model/page_merge.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+using Ids = std::vector<uint32_t>;
+constexpr size_t kNone = static_cast<size_t>(-1);
+// Above this many cells the middle of two page lists is taken as wholly changed: still nothing
+// is lost, the merge only keeps more pages side by side.
+constexpr size_t kTableLimit = size_t{1} << 22;
+
+// Each distinct text gets a number, so that pages compare in constant time.
+struct Numbering {
+    std::unordered_map<std::u16string, uint32_t> ids;
+    Ids Of(const PageTexts& pages) {
+        Ids out;
+        out.reserve(pages.size());
+        for (const std::u16string& text : pages)
+            out.push_back(ids.emplace(text, static_cast<uint32_t>(ids.size())).first->second);
+        return out;
+    }
+};
+
+// For each page of `from`, the page of `to` it is paired with in a longest common subsequence
+// (kNone where it has none).  Common runs at both ends are paired first, as edits tend to be few.
+std::vector<size_t> Pair(const Ids& from, const Ids& to) {
+    std::vector<size_t> pair(from.size(), kNone);
+    size_t head = 0;
+    while (head < from.size() && head < to.size() && from[head] == to[head]) {
+        pair[head] = head;
+        ++head;
+    }
+    size_t tail = 0;
+    while (tail < from.size() - head && tail < to.size() - head &&
+           from[from.size() - 1 - tail] == to[to.size() - 1 - tail]) {
+        pair[from.size() - 1 - tail] = to.size() - 1 - tail;
+        ++tail;
+    }
+    const size_t n = from.size() - head - tail;
+    const size_t m = to.size() - head - tail;
+    if (n == 0 || m == 0 || (n + 1) * (m + 1) > kTableLimit) return pair;
+
+    // lcs[i][j]: length of the longest common subsequence of from[head+i..] and to[head+j..].
+    std::vector<uint32_t> lcs((n + 1) * (m + 1), 0);
+    auto at = [m](size_t i, size_t j) { return i * (m + 1) + j; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            lcs[at(i, j)] = from[head + i] == to[head + j] ? lcs[at(i + 1, j + 1)] + 1
+                                                           : std::max(lcs[at(i + 1, j)], lcs[at(i, j + 1)]);
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (from[head + i] == to[head + j]) {
+            pair[head + i] = head + j;
+            ++i;
+            ++j;
+        } else if (lcs[at(i + 1, j)] >= lcs[at(i, j + 1)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return pair;
+}
+
+struct Span {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t size() const { return end - begin; }
+};
+
+bool SameRun(const Ids& a, Span sa, const Ids& b, Span sb) {
+    return sa.size() == sb.size() && std::equal(a.begin() + sa.begin, a.begin() + sa.end, b.begin() + sb.begin);
+}
+
+bool Holds(const Ids& ids, Span span, uint32_t id) {
+    return std::find(ids.begin() + span.begin, ids.begin() + span.end, id) != ids.begin() + span.end;
+}
+
+class Merger {
+public:
+    Merger(const PageTexts& mine, const PageTexts& theirs, const Ids& b, const Ids& m, const Ids& t, size_t current)
+        : mine_(mine), theirs_(theirs), b_(b), m_(m), t_(t), current_(current) {}
+
+    void Stable(size_t im) {
+        if (im == current_) out_.current = out_.pages.size();
+        out_.pages.push_back(mine_[im]);
+    }
+
+    // One stretch where the two sides part from the base.
+    void Chunk(Span sb, Span sm, Span st) {
+        const size_t start = out_.pages.size();
+        const bool currentHere = current_ >= sm.begin && current_ < sm.end;
+        if (SameRun(m_, sm, b_, sb)) { // changed on their side only (or not at all)
+            for (size_t k = st.begin; k < st.end; ++k) out_.pages.push_back(theirs_[k]);
+            if (currentHere) out_.current = start + std::min(current_ - sm.begin, st.size() ? st.size() - 1 : 0);
+        } else if (SameRun(t_, st, b_, sb) || SameRun(m_, sm, t_, st)) { // here only, or alike
+            for (size_t k = sm.begin; k < sm.end; ++k) out_.pages.push_back(mine_[k]);
+            if (currentHere) out_.current = start + (current_ - sm.begin);
+        } else if (sb.size() == sm.size() && sm.size() == st.size()) {
+            // Page by page: each takes the side that changed it; where both did, both stay.
+            for (size_t k = 0; k < sm.size(); ++k) {
+                const uint32_t base = b_[sb.begin + k], here = m_[sm.begin + k], there = t_[st.begin + k];
+                if (sm.begin + k == current_) out_.current = out_.pages.size();
+                if (here == base) {
+                    out_.pages.push_back(theirs_[st.begin + k]);
+                } else {
+                    out_.pages.push_back(mine_[sm.begin + k]);
+                    if (there != base && there != here) out_.pages.push_back(theirs_[st.begin + k]);
+                }
+            }
+        } else {
+            // Pages added, deleted and changed on both sides at once: keep this side's pages but
+            // for those the other side deleted or changed, then every page only the other side has.
+            for (size_t k = sm.begin; k < sm.end; ++k) {
+                const bool untouchedHere = Holds(b_, sb, m_[k]);
+                if (untouchedHere && !Holds(t_, st, m_[k])) continue;
+                if (k == current_) out_.current = out_.pages.size();
+                out_.pages.push_back(mine_[k]);
+            }
+            if (currentHere && out_.current < start) out_.current = start;
+            for (size_t k = st.begin; k < st.end; ++k)
+                if (!Holds(b_, sb, t_[k]) && !Holds(m_, sm, t_[k])) out_.pages.push_back(theirs_[k]);
+        }
+    }
+
+    MergedPages Finish() {
+        if (out_.pages.empty()) out_.pages.emplace_back();
+        out_.current = std::min(out_.current, out_.pages.size() - 1);
+        return std::move(out_);
+    }
+
+private:
+    const PageTexts& mine_;
+    const PageTexts& theirs_;
+    const Ids& b_;
+    const Ids& m_;
+    const Ids& t_;
+    size_t current_;
+    MergedPages out_{{}, kNone};
+};
+} // namespace
+
+MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageTexts& theirs, size_t currentMine) {
+    Numbering numbering;
+    const Ids b = numbering.Of(base), m = numbering.Of(mine), t = numbering.Of(theirs);
+    const std::vector<size_t> toMine = Pair(b, m), toTheirs = Pair(b, t);
+
+    Merger merger(mine, theirs, b, m, t, currentMine);
+    size_t ib = 0, im = 0, it = 0;
+    for (;;) {
+        // The next base page that both sides kept, unchanged, beyond where we are.
+        size_t next = ib;
+        while (next < b.size() && (toMine[next] == kNone || toTheirs[next] == kNone || toMine[next] < im ||
+                                   toTheirs[next] < it))
+            ++next;
+        const size_t mEnd = next < b.size() ? toMine[next] : m.size();
+        const size_t tEnd = next < b.size() ? toTheirs[next] : t.size();
+        if (next != ib || mEnd != im || tEnd != it) merger.Chunk({ib, next}, {im, mEnd}, {it, tEnd});
+        if (next == b.size()) break;
+        merger.Stable(mEnd);
+        ib = next + 1;
+        im = mEnd + 1;
+        it = tEnd + 1;
+    }
+    return merger.Finish();
+}
