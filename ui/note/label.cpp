@@ -104,3 +104,9 @@ void ShowLabel(HWND label, bool visible) {
     ShowWindow(label, visible ? SW_SHOWNA : SW_HIDE);
     RepaintBeneath(label);
 }
+
+void MoveLabel(HWND label, int left, int top) {
+    RepaintBeneath(label);
+    SetWindowPos(label, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    RepaintBeneath(label);
+}
