@@ -209,6 +209,30 @@ TEST_F(NoteTest, OnePageNoticeShowsWhileEventsRun) {
     EXPECT_NE(PageText(1).find(u"only"), std::u16string::npos);
 }
 
+// A notice coming and going repaints parts of the sheet under the toolbar's row, and the
+// counter with it; every toolbar label stays exactly as it was, drawn once over the skin and
+// never again over its own smoothed text.
+TEST_F(NoteTest, NoticesLeaveTheToolbarAsItWas) {
+    Start(PagesFile("only||", "1"));
+    const RECT toolbar{99, 225, 338, 241}; // the six labels, in the note window
+    Pump(100);
+    const ScreenArea before = ReadScreen(note().controls.window, toolbar);
+    ASSERT_GT(ToolbarGreyPixels(before), 50);
+    for (int round = 0; round < 3; ++round) {
+        Press(note().controls.deleteLabel);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+        book().Editor(1).SetText(u"text " + std::u16string(1, u'a' + round));
+        Pump(300);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        Pump(300);
+    }
+    const ScreenArea after = ReadScreen(note().controls.window, toolbar);
+    int differing = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i)
+        differing += before.pixels[i] != after.pixels[i];
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(NoteTest, AutosaveRunsEvery30SecondsUntilTheNoteHasHadTheFocus) {
     Start();
     SetFocus(nullptr);
