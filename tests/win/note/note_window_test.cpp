@@ -106,6 +106,8 @@ TEST_F(NoteTest, WindowAndControlsSitWhereDesigned) {
                                         c.previousLabel, c.barButton, c.sheet}));
     EXPECT_FALSE(IsWindowVisible(c.notice));
     EXPECT_FALSE(IsWindowVisible(c.templateEditor));
+    Pump(50);
+    EXPECT_EQ(NoticeRedPixels(ReadScreen(c.sheet)), 0) << "no notice on the sheet at start";
     EXPECT_EQ(ControlPictureName(c.sheet), "white1");
     EXPECT_EQ(ControlPictureName(c.barButton), "red2");
 }
