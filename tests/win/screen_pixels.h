@@ -65,5 +65,9 @@ inline int CountNear(const ScreenArea& shot, COLORREF colour, int tolerance) {
 }
 
 // The notices' red and the toolbar's grey, as their text shows it (smoothed edges aside).
-inline int NoticeRedPixels(const ScreenArea& shot) { return CountNear(shot, RGB(255, 0, 0), 40); }
-inline int ToolbarGreyPixels(const ScreenArea& shot) { return CountNear(shot, RGB(128, 128, 128), 16); }
+inline int NoticeRedPixels(const ScreenArea& shot) {
+    return CountNear(shot, RGB(255, 0, 0), 40);
+}
+inline int ToolbarGreyPixels(const ScreenArea& shot) {
+    return CountNear(shot, RGB(128, 128, 128), 16);
+}

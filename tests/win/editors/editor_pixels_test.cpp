@@ -258,9 +258,9 @@ HWND AddNotice(SheetHost& host) {
     }();
     (void)registered;
     const LabelStyle red{RGB(255, 0, 0), 16, true, L"微软雅黑", false};
-    HWND notice = CreateLabel(host.Sheet(), 6, kNoticePlace.left, kNoticePlace.top,
-                              kNoticePlace.right - kNoticePlace.left, kNoticePlace.bottom - kNoticePlace.top,
-                              L"只剩一页了，不能删除！", red, false);
+    HWND notice =
+        CreateLabel(host.Sheet(), 6, kNoticePlace.left, kNoticePlace.top, kNoticePlace.right - kNoticePlace.left,
+                    kNoticePlace.bottom - kNoticePlace.top, L"只剩一页了，不能删除！", red, false);
     SetWindowPos(notice, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowLabel(notice, true);
     Pump();
@@ -403,7 +403,8 @@ const NoticeCase kNoticeCases[] = {
      }},
     {"SnapshotRetaken",
      [](HWND e, SheetHost&) {
-         SetWindowPos(e, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+         SetWindowPos(e, nullptr, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
          Pump();
          return e;
      }},
