@@ -47,4 +47,28 @@ int main() {
     double t5 = Now();
     std::printf("create %.2f ms/editor, copy font %.2f, set text %.2f, show+hide %.2f, read text %.3f\n", (t1 - t0) / 1000,
                 (t2 - t1) / 1000, (t3 - t2) / 1000, (t4 - t3) / 1000, (t5 - t4) / 1000);
+
+    // What a key press costs the page on screen (an erase and a full repaint), without and
+    // with a notice on the sheet over it, which the editor then draws into its own paint.
+    RegisterLabelClass(instance);
+    HWND notice = CreateLabel(sheet, 2, 50, 97, 184, 32, L"\u53ea\u5269\u4e00\u9875\u4e86",
+                              LabelStyle{RGB(255, 0, 0), 16, true, L"", false}, false);
+    SetWindowPos(notice, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND shown = editors.back();
+    auto repaint = [shown] {
+        constexpr int kRounds = 300;
+        double start = Now();
+        for (int i = 0; i < kRounds; ++i) {
+            InvalidateRect(shown, nullptr, TRUE);
+            UpdateWindow(shown);
+        }
+        return (Now() - start) / kRounds;
+    };
+    repaint(); // warm up
+    double bare = repaint();
+    ShowLabel(notice, true);
+    UpdateWindow(sheet);
+    repaint();
+    double covered = repaint();
+    std::printf("repaint of the page on screen %.3f ms, with a notice over it %.3f ms\n", bare, covered);
 }

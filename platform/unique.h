@@ -46,6 +46,7 @@ using UniqueHandle = Unique<HANDLE, CloseHandle>;
 using UniqueFont = Unique<HFONT, unique_detail::DeleteGdi>;
 using UniqueBitmap = Unique<HBITMAP, unique_detail::DeleteGdi>;
 using UniqueBrush = Unique<HBRUSH, unique_detail::DeleteGdi>;
+using UniqueRegion = Unique<HRGN, unique_detail::DeleteGdi>;
 using UniqueMemoryDc = Unique<HDC, unique_detail::DeleteMemoryDc>; // from CreateCompatibleDC
 using UniqueWindow = Unique<HWND, unique_detail::DestroyWnd>;
 using UniqueIcon = Unique<HICON, unique_detail::DestroyIco>;

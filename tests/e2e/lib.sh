@@ -111,3 +111,23 @@ count_colour() { # png x y w h r g b fuzz-percent
 }
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.3}"; }
+
+# Where the pixels near a colour lie in a rectangle, in screen coordinates, with their number
+# and the mean length of their horizontal runs (how thick the strokes are):
+# "left top right bottom count mean-run", or "- - - - 0 0" when there are none.
+ink_box() { # png x y w h r g b tolerance
+    convert "$1" -crop "$4x$5+$2+$3" +repage -alpha off txt:- 2>/dev/null |
+        awk -F'[ ,:()]+' -v ox="$2" -v oy="$3" -v R="$6" -v G="$7" -v B="$8" -v t="$9" '
+        function off(a, b) { return a > b ? a - b : b - a }
+        NR > 1 && off($3, R) <= t && off($4, G) <= t && off($5, B) <= t {
+            x = $1; y = $2; n++
+            if (n == 1 || x < l) l = x; if (x > r) r = x; if (n == 1) tp = y; b = y
+            if (y == ly && x == lx + 1) run++; else { if (run) { runs++; total += run }; run = 1 }
+            lx = x; ly = y
+        }
+        END {
+            if (!n) { print "- - - - 0 0"; exit }
+            runs++; total += run
+            printf "%d %d %d %d %d %.2f\n", l + ox, tp + oy, r + ox, b + oy, n, total / runs
+        }'
+}

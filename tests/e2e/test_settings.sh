@@ -29,6 +29,14 @@ pass "blue swatch visible at $bx,$by"
 click $((cx + 112)) $((cy + 87)) 1 # background blue1
 s="$(shot settings-blue)"
 check "background swatch turns the paper blue" near "$(pixel "$s" 1850 200)" 160 226 238 12
+# The six labels are drawn again over the new skin: grey text in each box, blue paper around it.
+for box in "上一页 1664 40" "新建 1710 26" "计数 1747 35" "删除 1799 26" "下一页 1831 40" "设置 1875 28"; do
+    read -r name x w <<<"$box"
+    n=$(count_colour "$s" "$x" 325 "$w" 16 128 128 128 12)
+    p=$(count_colour "$s" "$x" 325 "$w" 16 160 226 238 6)
+    check "after the swatch, label $name is drawn over the blue paper ($n px text, $p px paper)" \
+        [ "${n:-0}" -gt 5 ] && [ "${p:-0}" -gt $((w * 16 / 4)) ]
+done
 after="$(iconv -f GBK -t UTF-8 "$(ini_file "$dir")")"
 check "background swatch writes only 背景" [ "$(diff <(echo "$before") <(echo "$after") | grep '^>' | tr -d '\r')" = "> [自定义]
 > 背景=blue1" ]

@@ -1,6 +1,7 @@
 #include "ui/note/label.h"
 
 #include "platform/unique.h"
+#include "ui/note/png_control.h"
 
 #include <string>
 
@@ -46,6 +47,7 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND: return 1; // nothing of its own beneath the text
     case WM_PAINT: {
         PaintScope paint(hwnd);
+        LeaveToEditorsBeneath(hwnd, paint.dc());
         PaintLabel(hwnd, paint.dc());
         return 0;
     }
@@ -100,5 +102,11 @@ void SetLabelText(HWND label, std::wstring_view text) {
 
 void ShowLabel(HWND label, bool visible) {
     ShowWindow(label, visible ? SW_SHOWNA : SW_HIDE);
+    RepaintBeneath(label);
+}
+
+void MoveLabel(HWND label, int left, int top) {
+    RepaintBeneath(label);
+    SetWindowPos(label, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     RepaintBeneath(label);
 }

@@ -25,3 +25,5 @@ HWND CreateLabel(HWND parent, int id, int left, int top, int width, int height, 
 void SetLabelText(HWND label, std::wstring_view text);
 // Shows or hides the label; the parent repaints the place it covered.
 void ShowLabel(HWND label, bool visible);
+// Moves the label to another place on its parent; both places are repainted from beneath.
+void MoveLabel(HWND label, int left, int top);

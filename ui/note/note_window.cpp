@@ -37,7 +37,31 @@ constexpr int kAutosaveAfterFocus = 100;
 // before the note has had the focus.
 constexpr int kRetryPeriod = 500;
 
+// The save notice's two places on the sheet, across the page editors: over the foot of the
+// page, or over its head while the caret is down there, so it never hides the line being typed.
+constexpr POINT kSaveNoticeFoot{18, 190};
+constexpr POINT kSaveNoticeHead{18, 14};
+
 NoteProgram* ProgramOf(HWND hwnd) { return reinterpret_cast<NoteProgram*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+
+// Run after every change of a page's text, when the caret has its new place; a hidden notice
+// is placed too, so that it comes up where it should.
+void KeepSaveNoticeOffTheCaret(NoteProgram& program) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    HWND sheet = program.note.controls.sheet;
+    if (!GetGUIThreadInfo(GetCurrentThreadId(), &thread) || !thread.hwndCaret || GetParent(thread.hwndCaret) != sheet)
+        return;
+    RECT caret = thread.rcCaret;
+    MapWindowPoints(thread.hwndCaret, sheet, reinterpret_cast<POINT*>(&caret), 2);
+    RECT notice{};
+    GetWindowRect(program.saveNotice, &notice);
+    MapWindowPoints(HWND_DESKTOP, sheet, reinterpret_cast<POINT*>(&notice), 2);
+    RECT overlap{};
+    if (!IntersectRect(&overlap, &caret, &notice)) return;
+    const POINT other = notice.top == kSaveNoticeFoot.y ? kSaveNoticeHead : kSaveNoticeFoot;
+    MoveLabel(program.saveNotice, other.x, other.y);
+}
 
 // The designed controls of the note window, created before the creation handler's steps.
 void CreateControls(NoteProgram& program, HWND window) {
@@ -62,9 +86,8 @@ void CreateControls(NoteProgram& program, HWND window) {
         SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     c.notice = CreateLabel(c.sheet, kNoticeId, 50, 97, 184, 32, L"只剩一页了，不能删除！", notice, false);
-    program.saveNotice = CreateLabel(c.sheet, kSaveNoticeId, 18, 190, 254, 28, L"", LabelStyle{RGB(255, 0, 0), 16, true,
-                                                                                                L"微软雅黑", true},
-                                     false);
+    program.saveNotice = CreateLabel(c.sheet, kSaveNoticeId, kSaveNoticeFoot.x, kSaveNoticeFoot.y, 272, 28, L"",
+                                     LabelStyle{RGB(255, 0, 0), 16, true, L"微软雅黑", true}, false);
     c.bottomStrip = CreateLabel(c.sheet, kBottomStripId, 42, 219, 216, 24, L"", toolbar);
     c.templateEditor = CreateWindowExW(0, L"EDIT", L"",
                                        WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_TABSTOP |
@@ -216,6 +239,7 @@ void OnCommand(NoteProgram& program, WORD id, WORD code) {
     }
     if (id == kBarButtonId && code == BN_CLICKED) return OnBarButtonClick(program);
     if (code == EN_SETFOCUS) return OnGotFocus(program);
+    if (code == EN_CHANGE) return KeepSaveNoticeOffTheCaret(program);
 }
 
 void BringToFront(HWND hwnd) {

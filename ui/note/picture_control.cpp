@@ -36,17 +36,18 @@ void PaintPicture(HWND hwnd, HDC hdc) {
 }
 
 // Labels drawn over this control (siblings above it with WS_EX_TRANSPARENT) hold no pixels of
-// their own: whatever this control repaints under them, they must draw their text again.
-void RepaintTransparentSiblingsAbove(HWND hwnd, const RECT& painted) {
-    RECT area = painted;
-    MapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+// their own: whatever this control repaints under them, they must draw their text again.  Only
+// what was repainted, the update region and not its bounding box: a label drawn again over its
+// own text, with no skin put back beneath, comes out heavier with every repaint.
+void RepaintTransparentSiblingsAbove(HWND hwnd, HRGN painted) {
     for (HWND sibling = GetWindow(hwnd, GW_HWNDPREV); sibling; sibling = GetWindow(sibling, GW_HWNDPREV)) {
         if (!IsWindowVisible(sibling) || !(GetWindowLongW(sibling, GWL_EXSTYLE) & WS_EX_TRANSPARENT)) continue;
-        RECT bounds, overlap;
-        GetWindowRect(sibling, &bounds);
-        if (!IntersectRect(&overlap, &bounds, &area)) continue;
-        MapWindowPoints(HWND_DESKTOP, sibling, reinterpret_cast<POINT*>(&overlap), 2);
-        RedrawWindow(sibling, &overlap, nullptr, RDW_INVALIDATE);
+        POINT origin{0, 0};
+        MapWindowPoints(sibling, hwnd, &origin, 1);
+        UniqueRegion beneath(CreateRectRgn(0, 0, 0, 0));
+        if (CombineRgn(beneath.get(), painted, nullptr, RGN_COPY) == NULLREGION) return;
+        OffsetRgn(beneath.get(), -origin.x, -origin.y);
+        RedrawWindow(sibling, nullptr, beneath.get(), RDW_INVALIDATE);
     }
 }
 
@@ -64,13 +65,13 @@ LRESULT CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, boo
         return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        RECT painted{};
+        UniqueRegion painted(CreateRectRgn(0, 0, 0, 0));
+        GetUpdateRgn(hwnd, painted.get(), FALSE);
         {
             PaintScope paint(hwnd);
             PaintPicture(hwnd, paint.dc());
-            painted = paint.info().rcPaint;
         }
-        RepaintTransparentSiblingsAbove(hwnd, painted);
+        RepaintTransparentSiblingsAbove(hwnd, painted.get());
         return 0;
     }
     case WM_PRINTCLIENT: PaintPicture(hwnd, reinterpret_cast<HDC>(wParam)); return 0;

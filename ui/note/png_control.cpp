@@ -151,6 +151,36 @@ void DrawSnapshot(HWND editor, HDC dc, int width, int height) {
     BitBlt(dc, 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
 }
 
+// A window drawn over an editor that lets what lies beneath show through: a label on the sheet
+// (the notices).  Other see-through editors paint their own whole picture and are not among them.
+bool IsSeeThroughOverlay(HWND hwnd) {
+    return IsWindowVisible(hwnd) && (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) &&
+           ReadProp(hwnd, kType) != kEditType;
+}
+
+// The editor has no WS_CLIPSIBLINGS, so everything it paints lands on the siblings above it as
+// well, and which of the two Windows paints last is not ours to choose (WS_EX_TRANSPARENT only
+// orders paints that are pending together; a key or a click repaints the editor alone).  So
+// the editor draws those siblings itself, over its text, lowest first, each clipped to its own
+// client area as its own paint would be: every pixel it puts on the screen already shows them.
+void DrawOverlaysAbove(HWND editor, HDC dc) {
+    RECT client{};
+    GetClientRect(editor, &client);
+    for (HWND above = GetWindow(editor, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        if (!IsSeeThroughOverlay(above)) continue;
+        RECT area{};
+        GetClientRect(above, &area);
+        MapWindowPoints(above, editor, reinterpret_cast<POINT*>(&area), 2);
+        RECT overlap{};
+        if (!IntersectRect(&overlap, &area, &client)) continue;
+        const int saved = SaveDC(dc);
+        OffsetViewportOrgEx(dc, area.left, area.top, nullptr);
+        IntersectClipRect(dc, 0, 0, area.right - area.left, area.bottom - area.top);
+        SendMessageW(above, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        RestoreDC(dc, saved);
+    }
+}
+
 // Snapshot and text composed off screen and copied in one go: the result does not depend on
 // what was on the screen before, nor on how many paints the edit control asks for.
 LRESULT PaintEditor(HWND editor) {
@@ -166,6 +196,7 @@ LRESULT PaintEditor(HWND editor) {
                 SelectScope select(memory.get(), canvas.get());
                 DrawSnapshot(editor, memory.get(), client.right, client.bottom);
                 Forward(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+                DrawOverlaysAbove(editor, memory.get());
                 BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
             }
         }
@@ -357,7 +388,23 @@ void RestoreBackground(HWND editor, HDC dc) {
     RECT client{};
     GetClientRect(editor, &client);
     DrawSnapshot(editor, dc, client.right, client.bottom);
+    // Until the text follows, the notices over the editor stay on the screen too.
+    DrawOverlaysAbove(editor, dc);
     InvalidateRect(editor, nullptr, FALSE);
+}
+
+void LeaveToEditorsBeneath(HWND overlay, HDC dc) {
+    RECT own{};
+    GetClientRect(overlay, &own);
+    for (HWND below = GetWindow(overlay, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT)) {
+        if (ReadProp(below, kType) != kEditType || !IsWindowVisible(below)) continue;
+        RECT area{};
+        GetClientRect(below, &area);
+        MapWindowPoints(below, overlay, reinterpret_cast<POINT*>(&area), 2);
+        RECT overlap{};
+        if (!IntersectRect(&overlap, &area, &own)) continue;
+        ExcludeClipRect(dc, overlap.left, overlap.top, overlap.right, overlap.bottom);
+    }
 }
 
 LRESULT CALLBACK ParentWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -47,3 +47,10 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 void CaptureBackground(HWND editor);
 // The editor's erase: puts the snapshot back and asks for a repaint of the text.
 void RestoreBackground(HWND editor, HDC dc);
+
+// An attached editor draws the visible see-through windows above it on its parent (the notices
+// on the sheet) into its own paint, over its text.  Such a window calls this from its own
+// paint to leave its part over the editors to them, so that its smoothed text is never blended
+// twice.  It asks for no repaint of the editors: whatever shows, hides, moves or changes such a
+// window repaints what lies beneath it, the editors included.
+void LeaveToEditorsBeneath(HWND overlay, HDC dc);

@@ -2,6 +2,8 @@
 // focus change, typing or scrolling exactly what a fresh paint of the same text shows.
 #include "tests/win/editors/editor_host.h"
 
+#include "ui/note/label.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -242,6 +244,204 @@ const GhostCase kGhostCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Actions, NoGhosts, testing::ValuesIn(kGhostCases),
                          [](const testing::TestParamInfo<GhostCase>& info) { return std::string(info.param.name); });
+
+// A notice on the sheet above the editor, as the note's notices lie over the page: it is on
+// the screen over the text through everything that repaints the editor, and once hidden
+// nothing of it stays.
+
+constexpr RECT kNoticePlace{50, 97, 234, 129}; // in the sheet: where the one-page notice sits
+
+HWND AddNotice(SheetHost& host) {
+    static const bool registered = [] {
+        RegisterLabelClass(GetModuleHandleW(nullptr));
+        return true;
+    }();
+    (void)registered;
+    const LabelStyle red{RGB(255, 0, 0), 16, true, L"微软雅黑", false};
+    HWND notice =
+        CreateLabel(host.Sheet(), 6, kNoticePlace.left, kNoticePlace.top, kNoticePlace.right - kNoticePlace.left,
+                    kNoticePlace.bottom - kNoticePlace.top, L"只剩一页了，不能删除！", red, false);
+    SetWindowPos(notice, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowLabel(notice, true);
+    Pump();
+    return notice;
+}
+
+// Pixels of the notice's own red, which no text or skin beneath can give.
+int PureRed(const Pixels& p) {
+    int count = 0;
+    for (unsigned c : p.data) {
+        const unsigned r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        count += r >= 0xF0 && g <= 0x10 && b <= 0x10;
+    }
+    return count;
+}
+
+Pixels NoticeArea(HWND notice, bool focused, HWND editor) {
+    Pump();
+    if (focused) HideCaret(editor);
+    Pixels p = CaptureClient(notice);
+    if (focused) ShowCaret(editor);
+    return p;
+}
+
+// A new editor showing the same as `state`, in the same place; the old one is hidden.
+HWND FreshEditor(SheetHost& host, HWND old, const EditorState& state) {
+    ShowWindow(old, SW_HIDE);
+    Pump();
+    HWND fresh = host.ShowEditor(state.text);
+    if (state.focused) SetFocus(fresh);
+    SendMessageW(fresh, EM_SETSEL, state.selectionStart, state.selectionEnd);
+    // Scrolled last: the page may have been scrolled away from its caret.
+    const LRESULT first = SendMessageW(fresh, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(fresh, EM_LINESCROLL, 0, state.firstLine - first);
+    return fresh;
+}
+
+struct NoticeCase {
+    const char* name;
+    // Acts on the editor; returns the editor on screen afterwards.
+    std::function<HWND(HWND editor, SheetHost& host)> act;
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoticeOverEditor : public testing::TestWithParam<NoticeCase> {};
+
+TEST_P(NoticeOverEditor, StaysOverTheTextAndLeavesNoTrace) {
+    const NoticeCase& c = GetParam();
+    SheetHost host;
+    HWND editor = host.ShowEditor(Lines(20));
+    HWND notice = AddNotice(host);
+    const int red = PureRed(NoticeArea(notice, false, editor));
+    ASSERT_GT(red, 100) << "drawn over the text as soon as it is shown";
+    SetFocus(editor);
+    Select(editor, 0, 0);
+
+    HWND shown = c.act(editor, host);
+    const EditorState state = Read(shown);
+    const std::string shot = std::string("notice-") + c.name;
+    const Pixels over = NoticeArea(notice, state.focused, shown);
+    SaveShot(over, shot + "-over");
+    // Smoothed edges take a little of what lies beneath; the exact check is the fresh paint below.
+    EXPECT_GE(PureRed(over), red * 9 / 10) << "the notice is on the screen, over the page";
+    const Pixels used = Settled(shown, state.focused);
+
+    ShowLabel(notice, false);
+    const Pixels gone = Settled(shown, state.focused);
+    EXPECT_EQ(PureRed(NoticeArea(notice, state.focused, shown)), 0);
+
+    // The same page in a fresh editor, first without the notice, then with it again.
+    HWND fresh = FreshEditor(host, shown, state);
+    ASSERT_EQ(SendMessageW(fresh, EM_GETFIRSTVISIBLELINE, 0, 0), state.firstLine);
+    const Pixels clean = Settled(fresh, state.focused);
+    SaveShot(gone, shot + "-gone");
+    EXPECT_EQ(CountDifferences(gone, clean), 0) << "nothing of the notice stays once it is hidden";
+    ShowLabel(notice, true);
+    const Pixels reference = Settled(fresh, state.focused);
+    SaveShot(used, shot + "-used");
+    SaveShot(reference, shot + "-fresh");
+    EXPECT_EQ(CountDifferences(used, reference), 0) << "notice over text exactly as a fresh paint draws it";
+}
+
+const NoticeCase kNoticeCases[] = {
+    {"Typing",
+     [](HWND e, SheetHost&) {
+         Select(e, 130, 130); // on the lines beneath the notice
+         for (wchar_t ch : std::wstring(L"枫 typed\r"))
+             Type(e, ch);
+         PressKey(e, VK_BACK, false);
+         return e;
+     }},
+    {"ClickIntoThePage",
+     [](HWND e, SheetHost&) {
+         Drag(e, {{60, 100}});
+         Drag(e, {{200, 20}});
+         return e;
+     }},
+    {"SelectingUnderIt",
+     [](HWND e, SheetHost&) {
+         Select(e, 0, -1);
+         Select(e, 100, 160);
+         return e;
+     }},
+    {"CaretMovesAndBlinks",
+     [](HWND e, SheetHost&) {
+         for (int i = 0; i < 4; ++i)
+             PressKey(e, VK_DOWN, false);
+         // Long enough for the caret to blink on and off over the notice.
+         const DWORD until = GetTickCount() + 3 * GetCaretBlinkTime();
+         while (GetTickCount() < until)
+             Pump();
+         return e;
+     }},
+    {"Scrolling",
+     [](HWND e, SheetHost&) {
+         SendMessageW(e, WM_VSCROLL, SB_PAGEDOWN, 0);
+         Pump();
+         SendMessageW(e, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+         Pump();
+         SendMessageW(e, WM_VSCROLL, SB_LINEUP, 0);
+         Pump();
+         return e;
+     }},
+    {"FocusLeaves",
+     [](HWND e, SheetHost& host) {
+         Select(e, 90, 150);
+         SetFocus(host.Window());
+         return e;
+     }},
+    {"PageTurn",
+     [](HWND e, SheetHost& host) {
+         ShowWindow(e, SW_HIDE);
+         Pump();
+         HWND next = host.ShowEditor(L"另一页\r\n" + Lines(12));
+         SetFocus(next);
+         return next;
+     }},
+    {"SnapshotRetaken",
+     [](HWND e, SheetHost&) {
+         SetWindowPos(e, nullptr, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+         Pump();
+         return e;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Actions, NoticeOverEditor, testing::ValuesIn(kNoticeCases),
+                         [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+// The editor's erase comes on its own when Windows asks for it at once (RDW_ERASENOW, a window
+// shown or moved): already then, before the text is drawn again, the notice is on the screen.
+TEST(NoticeOverEditorErase, TheEraseAloneKeepsTheNotice) {
+    SheetHost host;
+    HWND editor = host.ShowEditor(Lines(20));
+    HWND notice = AddNotice(host);
+    const int red = PureRed(CaptureClient(notice));
+    ASSERT_GT(red, 100);
+    RedrawWindow(editor, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW);
+    EXPECT_GE(PureRed(CaptureClient(notice)), red * 9 / 10);
+    Pump();
+    EXPECT_EQ(PureRed(CaptureClient(notice)), red);
+}
+
+// The notice's own paint draws nothing over the editor (its text there comes from the editor's
+// paint, and smoothed text blended twice would come out heavier): repainting the notice alone
+// changes no pixel.
+TEST(NoticeOverEditorErase, TheNoticesOwnPaintChangesNothing) {
+    SheetHost host;
+    host.ShowEditor(Lines(20));
+    HWND notice = AddNotice(host);
+    const Pixels before = CaptureClient(notice);
+    for (int i = 0; i < 3; ++i) {
+        RedrawWindow(notice, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump();
+    }
+    EXPECT_EQ(CountDifferences(CaptureClient(notice), before), 0);
+    EXPECT_GT(PureRed(CaptureClient(notice)), 100);
+}
 
 } // namespace
 } // namespace editor_test

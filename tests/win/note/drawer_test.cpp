@@ -3,7 +3,11 @@
 
 #include "ui/note/drawer.h"
 
+#include "tests/win/screen_pixels.h"
+
 namespace {
+
+constexpr RECT kToolbarStrip{99, 225, 338, 241}; // the six labels, in the note window
 
 int LeftOf(HWND hwnd) {
     RECT r;
@@ -20,10 +24,22 @@ protected:
         Start();
         startLeft = LeftOf(note().controls.window);
     }
+    // Runs the pending paints only: dispatching everything would let the drawer's timers step.
+    void PaintNow() {
+        MSG msg;
+        for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+            DispatchMessageW(&msg);
+    }
+    // The toolbar as the screen shows it: all six labels' grey text, or none of it.
     bool LabelsVisible() {
-        int visible = 0;
-        for (HWND label : ToolbarLabels(note().controls)) visible += IsWindowVisible(label) ? 1 : 0;
+        PaintNow();
+        int visible = 0, drawn = 0;
+        for (HWND label : ToolbarLabels(note().controls)) {
+            visible += IsWindowVisible(label) ? 1 : 0;
+            drawn += ToolbarGreyPixels(ReadScreen(label)) > 5 ? 1 : 0;
+        }
         EXPECT_TRUE(visible == 0 || visible == 6) << visible;
+        EXPECT_EQ(drawn, visible) << "on the screen exactly when visible";
         return visible == 6;
     }
     // Runs ticks by hand, as the timers would, until both timers stop.
@@ -62,6 +78,36 @@ TEST_F(DrawerTest, SlidesOutAndBackInFifteenTicksEachWay) {
     OnBarButtonClick(*program);
     EXPECT_EQ(program->slideBack.Period(), 10);
     EXPECT_EQ(RunTicks(), 15);
+    ExpectIn();
+}
+
+// While the note slides back the labels stay off the screen, and they stay off through the
+// 200 ms pause after the last tick, the sheet already at rest; only then are they drawn.
+TEST_F(DrawerTest, LabelsComeBackOnlyAfterThePause) {
+    OnBarButtonClick(*program);
+    RunTicks();
+    ExpectOut();
+    OnBarButtonClick(*program);
+    for (int tick = 1; tick < 15; ++tick) {
+        OnSlideBackTick(*program);
+        PaintNow();
+        ASSERT_NE(LeftOf(note().controls.sheet), 54);
+        EXPECT_EQ(ToolbarGreyPixels(ReadScreen(note().controls.window, kToolbarStrip)), 0) << "tick " << tick;
+    }
+    static DrawerTest* self;
+    static int samplesAtRest, greyAtRest;
+    self = this;
+    samplesAtRest = greyAtRest = 0;
+    // Paints pending run before a timer tick, so each sample sees what the screen shows.
+    UINT_PTR sampler = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (LeftOf(self->note().controls.sheet) != 54) return;
+        ++samplesAtRest;
+        greyAtRest += ToolbarGreyPixels(ReadScreen(self->note().controls.window, kToolbarStrip));
+    });
+    OnSlideBackTick(*program); // the last step, then the pause
+    KillTimer(nullptr, sampler);
+    EXPECT_GE(samplesAtRest, 1) << "the pause lets events run";
+    EXPECT_EQ(greyAtRest, 0) << "no label drawn during the pause";
     ExpectIn();
 }
 

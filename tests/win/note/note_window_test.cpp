@@ -5,6 +5,8 @@
 #include "assets/click_sound.h"
 #include "ui/note/picture_control.h"
 
+#include "tests/win/screen_pixels.h"
+
 #include <atomic>
 #include <vector>
 
@@ -104,6 +106,8 @@ TEST_F(NoteTest, WindowAndControlsSitWhereDesigned) {
                                         c.previousLabel, c.barButton, c.sheet}));
     EXPECT_FALSE(IsWindowVisible(c.notice));
     EXPECT_FALSE(IsWindowVisible(c.templateEditor));
+    Pump(50);
+    EXPECT_EQ(NoticeRedPixels(ReadScreen(c.sheet)), 0) << "no notice on the sheet at start";
     EXPECT_EQ(ControlPictureName(c.sheet), "white1");
     EXPECT_EQ(ControlPictureName(c.barButton), "red2");
 }
@@ -158,19 +162,37 @@ TEST_F(NoteTest, LabelsRunThePageOperationsAndSoundsFollowTheMuteText) {
     SetSoundOutputForTesting(nullptr);
 }
 
-// The notice waits 500 ms while events run; a second 删除 inside shows it again and the
-// notice goes 500 ms after the last press.
+// The notice waits 500 ms while events run, on the screen over the page's text all that time,
+// through a key and a click into the page; a second 删除 inside shows it again and the notice
+// goes 500 ms after the last press, leaving no red behind.
 TEST_F(NoteTest, OnePageNoticeShowsWhileEventsRun) {
     Start(PagesFile("only||", "1"));
+    book().Editor(1).SetText(u"only\r\nline 2\r\nline 3\r\nline 4 lies under the notice\r\nline 5\r\nline 6");
+    Pump(50);
     static NoteTest* self;
-    static int seenVisible, nestedPresses;
+    static int ticks, seenVisible, seenRed, nestedPresses;
     self = this;
-    seenVisible = nestedPresses = 0;
+    ticks = seenVisible = seenRed = nestedPresses = 0;
+    // Pending paints run before a timer tick, so each tick sees the screen as the last one left it.
     UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (IsWindowVisible(self->note().controls.notice)) ++seenVisible;
-        if (nestedPresses == 0) {
-            ++nestedPresses;
-            self->Press(self->note().controls.deleteLabel);
+        HWND notice = self->note().controls.notice;
+        HWND editor = EditorWindow(self->book().Editor(1));
+        if (IsWindowVisible(notice)) {
+            ++seenVisible;
+            if (NoticeRedPixels(ReadScreen(notice)) > 100) ++seenRed;
+        }
+        switch (++ticks) {
+        case 2: SendMessageW(editor, WM_CHAR, L'x', 1); break;
+        case 3:
+            SendMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 100));
+            SendMessageW(editor, WM_LBUTTONUP, 0, MAKELPARAM(120, 100));
+            break;
+        case 4:
+            if (nestedPresses == 0) {
+                ++nestedPresses;
+                self->Press(self->note().controls.deleteLabel);
+            }
+            break;
         }
     });
     ULONGLONG start = GetTickCount64();
@@ -178,11 +200,39 @@ TEST_F(NoteTest, OnePageNoticeShowsWhileEventsRun) {
     ULONGLONG elapsed = GetTickCount64() - start;
     KillTimer(nullptr, timer);
     EXPECT_GE(elapsed, 600u);
-    EXPECT_GE(seenVisible, 2);
+    EXPECT_GE(seenVisible, 5);
+    EXPECT_EQ(seenRed, seenVisible) << "on the screen at every tick it was up";
     EXPECT_EQ(nestedPresses, 1);
     EXPECT_FALSE(IsWindowVisible(note().controls.notice));
+    Pump(50);
+    EXPECT_EQ(NoticeRedPixels(ReadScreen(note().controls.sheet)), 0) << "nothing of it stays";
     EXPECT_EQ(book().PageCount(), 1);
-    EXPECT_EQ(PageText(1), u"only");
+    EXPECT_NE(PageText(1).find(u"x"), std::u16string::npos) << "the key reached the page";
+    EXPECT_NE(PageText(1).find(u"only"), std::u16string::npos);
+}
+
+// A notice coming and going repaints parts of the sheet under the toolbar's row, and the
+// counter with it; every toolbar label stays exactly as it was, drawn once over the skin and
+// never again over its own smoothed text.
+TEST_F(NoteTest, NoticesLeaveTheToolbarAsItWas) {
+    Start(PagesFile("only||", "1"));
+    const RECT toolbar{99, 225, 338, 241}; // the six labels, in the note window
+    Pump(100);
+    const ScreenArea before = ReadScreen(note().controls.window, toolbar);
+    ASSERT_GT(ToolbarGreyPixels(before), 50);
+    for (int round = 0; round < 3; ++round) {
+        Press(note().controls.deleteLabel);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+        book().Editor(1).SetText(u"text " + std::u16string(1, u'a' + round));
+        Pump(300);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        Pump(300);
+    }
+    const ScreenArea after = ReadScreen(note().controls.window, toolbar);
+    int differing = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i)
+        differing += before.pixels[i] != after.pixels[i];
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(NoteTest, AutosaveRunsEvery30SecondsUntilTheNoteHasHadTheFocus) {
@@ -236,6 +286,7 @@ TEST_F(NoteTest, AFailingSaveShowsANoticeUntilTheNextGoodSave) {
     book().Editor(1).SetText(u"new text");
     Pump(400);
     EXPECT_TRUE(IsWindowVisible(program->saveNotice));
+    EXPECT_GT(NoticeRedPixels(ReadScreen(program->saveNotice)), 100);
     EXPECT_EQ(WindowText(program->saveNotice), L"无法保存：配置文件只读");
     EXPECT_EQ(ReadBytes(file), PagesFile("old||", "1"));
     EXPECT_EQ(PageText(1), u"new text");
@@ -243,7 +294,46 @@ TEST_F(NoteTest, AFailingSaveShowsANoticeUntilTheNextGoodSave) {
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     Pump(400);
     EXPECT_FALSE(IsWindowVisible(program->saveNotice));
+    EXPECT_EQ(NoticeRedPixels(ReadScreen(note().controls.sheet)), 0);
     EXPECT_EQ(ReadBytes(file), PagesFile("new text||", "1"));
+}
+
+// Typed down to the foot of the page while saves fail, the notice moves up out of the caret's
+// line, and back down when the caret goes up there; on the screen all the time.
+TEST_F(NoteTest, TheSaveNoticeKeepsOffTheLineBeingTyped) {
+    Start(PagesFile("old||", "1"));
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    HWND editor = EditorWindow(book().Editor(1));
+    SetFocus(editor);
+    SendMessageW(editor, WM_CHAR, L'a', 1);
+    Pump(300);
+    ASSERT_TRUE(IsWindowVisible(program->saveNotice));
+
+    auto caretLine = [&] {
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        GetGUIThreadInfo(GetCurrentThreadId(), &thread);
+        EXPECT_EQ(thread.hwndCaret, editor);
+        RECT line{0, thread.rcCaret.top, 272, thread.rcCaret.bottom};
+        return line;
+    };
+    auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        Pump(150);
+        EXPECT_GT(NoticeRedPixels(ReadScreen(program->saveNotice)), 100) << "the notice is on the screen";
+        EXPECT_EQ(NoticeRedPixels(ReadScreen(editor, caretLine())), 0) << "and not over the line being typed";
+    };
+    check("caret at the head");
+    for (int line = 0; line < 12; ++line) {
+        SendMessageW(editor, WM_CHAR, L'\r', 1);
+        for (wchar_t ch : std::wstring(L"typed"))
+            SendMessageW(editor, WM_CHAR, ch, 1);
+        check(("line " + std::to_string(line)).c_str());
+    }
+    SendMessageW(editor, EM_SETSEL, 0, 0);
+    SendMessageW(editor, EM_SCROLLCARET, 0, 0);
+    SendMessageW(editor, WM_CHAR, L'b', 1);
+    check("back at the head");
 }
 
 TEST_F(NoteTest, CloseRequestEndsTheProgramThroughTheExitPath) {

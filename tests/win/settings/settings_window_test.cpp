@@ -3,6 +3,8 @@
 
 #include "assets/skin_table.h"
 
+#include "tests/win/screen_pixels.h"
+
 #include <cstdio>
 
 namespace settings_test {
@@ -115,6 +117,30 @@ TEST_F(SettingsTest, CaptionsAndSwatchesSitAtTheirPlaces) {
     EXPECT_EQ(TextOf(Control(kBarCaptionId)), L"布条颜色：");
 }
 
+// How many pixels of a label, as the screen shows it, are the sheet's skin beneath it.
+int SkinPixelsUnder(HWND label, HWND sheet) {
+    const ScreenArea shown = ReadScreen(label);
+    RECT inSheet{};
+    GetClientRect(label, &inSheet);
+    MapWindowPoints(label, sheet, reinterpret_cast<POINT*>(&inSheet), 2);
+    BITMAP size{};
+    GetObjectW(ControlPicture(sheet), sizeof size, &size);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.bmWidth, -size.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<unsigned> skin(static_cast<size_t>(size.bmWidth) * size.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, ControlPicture(sheet), 0, size.bmHeight, skin.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    int same = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const unsigned p = skin[static_cast<size_t>(inSheet.top + y) * size.bmWidth + inSheet.left + x];
+            same += shown.At(x, y) == RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+    }
+    return same;
+}
+
 // Each swatch acts on the press alone: its skin goes on its own control, its one key is
 // written, the labels are up again and the window stays open.
 TEST_F(SettingsTest, SwatchPressSetsItsSkinAndWritesOnlyItsKey) {
@@ -134,8 +160,16 @@ TEST_F(SettingsTest, SwatchPressSetsItsSkinAndWritesOnlyItsKey) {
         EXPECT_EQ(ControlPictureName(background ? note.controls.sheet : note.controls.barButton), skin.colourName);
         EXPECT_EQ(ControlPictureName(background ? note.controls.barButton : note.controls.sheet),
                   background ? barBefore : sheetBefore);
-        for (HWND label : ToolbarLabels(note.controls))
+        // The six labels are drawn again, over the new skin.
+        Pump();
+        for (HWND label : ToolbarLabels(note.controls)) {
             EXPECT_TRUE(IsWindowVisible(label));
+            const ScreenArea shown = ReadScreen(label);
+            EXPECT_GT(ToolbarGreyPixels(shown), 5) << "grey text on the screen";
+            // Bold text fills much of the small labels; around it the skin shows pixel for pixel.
+            EXPECT_GT(SkinPixelsUnder(label, note.controls.sheet), shown.width * shown.height / 4)
+                << "the skin beneath it is the new one";
+        }
         EXPECT_TRUE(IsWindowVisible(settings));
     }
 }
