@@ -233,6 +233,7 @@ StartFigures MeasureStarts(const fs::path& source, const std::wstring& folder, c
         starts.push_back(StartAndWait(copy.exe, cls, note, running, window));
         Sleep(300);
         memory.push_back(PrivateMegabytes(running.info.hProcess));
+        if (std::getenv("QF_BENCH_VERBOSE")) std::printf("  %ls: %.0f ms, %.2f MB\n", folder.c_str(), starts.back(), memory.back());
         if (note && window) edits = EditControls(window);
     }
     return {Median(starts), Median(memory), edits};
@@ -375,11 +376,19 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("1,000 pages / 1 page: start %.2f, private memory %.2f\n", thousand.startMs / one.startMs,
                 thousand.privateMb / one.privateMb);
 
-    IdleFigures idleOne = MeasureIdle(note, 1, serverPid);
-    IdleFigures idleThousand = MeasureIdle(note, 1000, serverPid);
-    std::printf("idle and focused for 10 s: 1 page %.0f ms CPU (wineserver %.0f ms); 1,000 pages %.0f ms CPU "
-                "(wineserver %.0f ms)\n",
-                idleOne.noteMs, idleOne.serverMs, idleThousand.noteMs, idleThousand.serverMs);
+    // Medians of three runs each, the two notes taking turns.
+    std::vector<double> noteOne, serverOne, noteThousand, serverThousand;
+    for (int i = 0; i < 3; ++i) {
+        IdleFigures one = MeasureIdle(note, 1, serverPid);
+        IdleFigures thousand = MeasureIdle(note, 1000, serverPid);
+        noteOne.push_back(one.noteMs);
+        serverOne.push_back(one.serverMs);
+        noteThousand.push_back(thousand.noteMs);
+        serverThousand.push_back(thousand.serverMs);
+    }
+    std::printf("idle and focused for 10 s, medians of 3: 1 page %.0f ms CPU (wineserver %.0f ms); 1,000 pages "
+                "%.0f ms CPU (wineserver %.0f ms)\n",
+                Median(noteOne), Median(serverOne), Median(noteThousand), Median(serverThousand));
 
     OperationFigures ops = MeasureOperations(note, 1000);
     std::printf("press to painted page, 1,000 pages: 新建 on page 1 %.0f ms, 删除 on page 1 %.0f ms, 下一页 %.0f ms, "

@@ -19,7 +19,7 @@ note="$(realpath "${NOTE_EXE:-dist/阿禾青枫贴.exe}")"
 tools/test-env.sh bash -c '
     server=""
     for p in $(pgrep wineserver); do
-        tr "\0" "\n" <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && server=$p
+        { tr "\0" "\n" <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && server=$p
     done
     wine build/win/bench/note_bench.exe "Z:$1" "Z:$PWD/build/win/bench/minimal_window.exe" "${server:-0}" ${2:-}
 ' _ "$note" "${QF_BENCH_ARGS:-}"

@@ -205,6 +205,38 @@ TEST(MakePageEditor, MakesItsWindowOnlyWhenFirstShownOrFocused) {
     }
 }
 
+// A hidden page keeps its window; shown again unchanged it still has its caret, selection and
+// undo.  A text the book moves into it while hidden is what it shows next time.
+TEST(MakePageEditor, AHiddenPageKeepsItsCaretAndUndoAndShowsTextMovedIntoIt) {
+    SheetHost host;
+    auto page = MakePageEditor(host.Context());
+    page->SetText(u"first line");
+    page->Show();
+    page->Focus();
+    HWND editor = EditorWindow(*page);
+    SendMessageW(editor, EM_SETSEL, 10, 10);
+    for (wchar_t c : std::wstring(L" typed")) SendMessageW(editor, WM_CHAR, c, 1);
+    SendMessageW(editor, EM_SETSEL, 3, 5);
+    page->Hide();
+    EXPECT_EQ(page->Text(), u"first line typed");
+    page->Show();
+    EXPECT_EQ(EditorWindow(*page), editor);
+    DWORD start = 0, end = 0;
+    SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 3u);
+    EXPECT_EQ(end, 5u);
+    EXPECT_TRUE(SendMessageW(editor, EM_CANUNDO, 0, 0));
+
+    page->Hide();
+    page->SetText(u"moved in");
+    EXPECT_EQ(page->Text(), u"moved in");
+    page->Show();
+    wchar_t shown[32] = {};
+    GetWindowTextW(editor, shown, 32);
+    EXPECT_STREQ(shown, L"moved in");
+    EXPECT_EQ(page->Text(), u"moved in");
+}
+
 // Values set while an editor has no window are what its window gets: exactly the font an
 // editor that had its window all along ends up with after the same calls.
 TEST(MakePageEditor, AFontAppliedBeforeTheWindowReachesItWhenShown) {

@@ -68,6 +68,35 @@ TEST_F(SettingsTest, FontOkDressesEveryPageStoresSixKeysAndTurnsForthAndBack) {
     }
 }
 
+// Pages never shown have no window when the font is chosen: they record the values, make no
+// font, and show the chosen font when they are first shown.
+TEST_F(SettingsTest, FontOkReachesPagesThatWereNeverShown) {
+    MakePages(5, 5);
+    chooserAnswer = Chosen();
+    Click(kFontButtonId); // ends on page 4: 下一页 does nothing, 上一页 shows page 4
+    ASSERT_EQ(book->CurrentPage(), 4);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(EditorWindow(book->Editor(page)), nullptr);
+        const LOGFONTW recorded = EditorFontValues(book->Editor(page));
+        EXPECT_STREQ(recorded.lfFaceName, L"黑体");
+        EXPECT_TRUE(recorded.lfItalic);
+    }
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        book->PreviousPage();
+        HWND shown = EditorWindow(book->Editor(book->CurrentPage()));
+        ASSERT_NE(shown, nullptr);
+        LOGFONTW font = FontOf(shown);
+        EXPECT_STREQ(font.lfFaceName, L"黑体");
+        EXPECT_EQ(font.lfHeight, -MulDiv(14, ScreenDpiY(), 72));
+        EXPECT_EQ(font.lfWeight, 0);
+        EXPECT_TRUE(font.lfItalic);
+        EXPECT_TRUE(font.lfStrikeOut);
+        EXPECT_FALSE(font.lfUnderline);
+    }
+}
+
 TEST_F(SettingsTest, FontCancelChangesNothing) {
     for (int current : {1, 3}) {
         SCOPED_TRACE(current);
