@@ -184,9 +184,11 @@ fs::path Folder(const std::wstring& name) {
 // (stored escaped, as the note stores line breaks).
 void WriteNote(const fs::path& dir, int pages, size_t chars) {
     std::string page;
-    while (page.size() < chars) page += "\xc7\xe0\xb7\xe3\xcc\xf9 a line of the note\\n";
+    while (page.size() < chars)
+        page += "\xc7\xe0\xb7\xe3\xcc\xf9 a line of the note\\n";
     page.resize(chars);
-    while (!page.empty() && (page.back() == '\\' || static_cast<unsigned char>(page.back()) >= 0x80)) page.pop_back();
+    while (!page.empty() && (page.back() == '\\' || static_cast<unsigned char>(page.back()) >= 0x80))
+        page.pop_back();
     std::string content, escaped;
     for (int i = 0; i < pages; ++i) {
         content += page + "||";
@@ -195,7 +197,8 @@ void WriteNote(const fs::path& dir, int pages, size_t chars) {
     }
     std::ofstream out(dir / L"青枫贴配置.ini", std::ios::binary);
     out << "[\xc4\xda\xc8\xdd]\r\n\xc4\xda\xc8\xdd=" << content << "\r\n\xd7\xdc\xd2\xb3\xca\xfd=" << pages
-        << "\r\n\xd7\xaa\xd2\xe5\xd2\xb3=" << escaped << "\r\n[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n";
+        << "\r\n\xd7\xaa\xd2\xe5\xd2\xb3=" << escaped
+        << "\r\n[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n";
 }
 
 std::string ReadAll(const fs::path& file) {
@@ -222,8 +225,8 @@ struct StartFigures {
     int editControls = 0;
 };
 
-StartFigures MeasureStarts(const fs::path& source, const std::wstring& folder, const wchar_t* cls, bool note,
-                           int pages, size_t chars, int repeat) {
+StartFigures MeasureStarts(const fs::path& source, const std::wstring& folder, const wchar_t* cls, bool note, int pages,
+                           size_t chars, int repeat) {
     std::vector<double> starts, memory;
     int edits = 0;
     for (int i = 0; i < repeat; ++i) {
@@ -233,7 +236,8 @@ StartFigures MeasureStarts(const fs::path& source, const std::wstring& folder, c
         starts.push_back(StartAndWait(copy.exe, cls, note, running, window));
         Sleep(300);
         memory.push_back(PrivateMegabytes(running.info.hProcess));
-        if (std::getenv("QF_BENCH_VERBOSE")) std::printf("  %ls: %.0f ms, %.2f MB\n", folder.c_str(), starts.back(), memory.back());
+        if (std::getenv("QF_BENCH_VERBOSE"))
+            std::printf("  %ls: %.0f ms, %.2f MB\n", folder.c_str(), starts.back(), memory.back());
         if (note && window) edits = EditControls(window);
     }
     return {Median(starts), Median(memory), edits};
@@ -266,7 +270,9 @@ IdleFigures MeasureIdle(const fs::path& source, int pages, int serverPid) {
 
 // Has the note paint what the press left to paint, now: the paint the note's own message loop
 // would make next, without polling a thousand hidden windows of another process for it.
-void PaintNow(HWND note) { RedrawWindow(note, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+void PaintNow(HWND note) {
+    RedrawWindow(note, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
 
 // Milliseconds from a press on a label (handled when SendMessage returns) to the painted page.
 double Press(HWND note, int label) {
@@ -277,7 +283,8 @@ double Press(HWND note, int label) {
 }
 
 void PressUntimed(HWND note, int label, int times) {
-    for (int i = 0; i < times; ++i) SendMessageW(GetDlgItem(note, label), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    for (int i = 0; i < times; ++i)
+        SendMessageW(GetDlgItem(note, label), WM_LBUTTONDOWN, MK_LBUTTON, 0);
     PaintNow(note);
 }
 
@@ -298,10 +305,11 @@ OperationFigures MeasureOperations(const fs::path& source, int pages) {
     figures.previousToNewWindow = Press(note, kPreviousLabelId);
     PressUntimed(note, kPreviousLabelId, pages); // to page 1
     std::vector<double> next, created, deleted;
-    for (int i = 0; i < 5; ++i) next.push_back(Press(note, kNextLabelId));
+    for (int i = 0; i < 5; ++i)
+        next.push_back(Press(note, kNextLabelId));
     PressUntimed(note, kPreviousLabelId, 5);
     for (int i = 0; i < 3; ++i) {
-        Sleep(300); // the previous save is written
+        Sleep(300);                                  // the previous save is written
         created.push_back(Press(note, kNewLabelId)); // page 2, empty, after page 1
         PressUntimed(note, kPreviousLabelId, 1);
         Sleep(300);
@@ -328,7 +336,8 @@ void MeasureTenThousand(const fs::path& source) {
     auto type = [&](const char* mark) {
         HWND editor = ShownEditor(note);
         SendMessageW(editor, EM_SETSEL, 0, 0);
-        for (const char* c = mark; *c; ++c) SendMessageW(editor, WM_CHAR, static_cast<WPARAM>(*c), 1);
+        for (const char* c = mark; *c; ++c)
+            SendMessageW(editor, WM_CHAR, static_cast<WPARAM>(*c), 1);
     };
     double walk = Now();
     int reached = 1;
@@ -344,7 +353,8 @@ void MeasureTenThousand(const fs::path& source) {
     Sleep(3000); // autosave
     std::string file = ReadAll(copy.dir / L"青枫贴配置.ini");
     bool saved = true;
-    for (const char* mark : marks) saved = saved && file.find(mark) != std::string::npos;
+    for (const char* mark : marks)
+        saved = saved && file.find(mark) != std::string::npos;
     std::printf("10,000 pages: %d of %d pages shown an editor walking back (%.0f ms, %d edit controls), "
                 "typing on pages 1, 5,000 and 10,000 %s in the file\n",
                 reached, kPages, walked, EditControls(note), saved ? "is" : "is NOT");

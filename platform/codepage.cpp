@@ -25,7 +25,9 @@ template <typename Wide> Wide Widen(std::string_view ansi) {
 }
 } // namespace
 
-std::wstring WidenAnsi(std::string_view ansi) { return Widen<std::wstring>(ansi); }
+std::wstring WidenAnsi(std::string_view ansi) {
+    return Widen<std::wstring>(ansi);
+}
 
 std::string NarrowToAnsi(std::wstring_view wide) {
     if (wide.empty()) return {};

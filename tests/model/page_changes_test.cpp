@@ -85,7 +85,8 @@ TEST(PageChanges, TheRecordSurvivesAMoveOfTheBook) {
 TEST(PageChanges, ARebuildShowsAndFocusesOnlyTheLastPageAtItsEnd) {
     FakeNote note;
     note.book.SetRebuilding(true);
-    for (int i = 0; i < 50; ++i) note.book.NewPage();
+    for (int i = 0; i < 50; ++i)
+        note.book.NewPage();
     EXPECT_EQ(note.VisibleCount(), 0);
     EXPECT_TRUE(note.focused.empty());
     EXPECT_EQ(note.counter, "0/0");

@@ -234,8 +234,8 @@ NoteProgram::NoteProgram(const std::filesystem::path& configPath, FileSystem& fi
     : store(configPath, files, SystemCodec()), pages(store, SystemCodec()),
       book(PageBookServices{
           [this] {
-              auto editor = MakePageEditor(
-                  {note.controls.sheet, note.controls.templateEditor, &transparency, &editorWindows});
+              auto editor =
+                  MakePageEditor({note.controls.sheet, note.controls.templateEditor, &transparency, &editorWindows});
               // A new page takes the font the other pages show, not the template's.
               if (book.EditorCount() > 0) CopyEditorFont(book.Editor(1), *editor);
               return editor;

@@ -120,10 +120,14 @@ FontChange Face(std::string_view faceName) {
 }
 
 // A page editor whose window is made on first need (MakePageEditor) or given (WrapPageEditor).
-// Without a window it answers the book from memory.
+// Without a window it answers the book from memory.  A hidden window cannot be typed into
+// (hiding it moves the keyboard to the sheet), so from the moment it is hidden until it is shown
+// or focused again its text is kept in memory too: the page operations then move strings, and
+// the window gets a moved text when it is shown.  A page shown again unchanged keeps its caret
+// and undo.
 class WindowPageEditor final : public PageEditor {
 public:
-    explicit WindowPageEditor(HWND hwnd) : hwnd_(hwnd) { Claim(); }
+    explicit WindowPageEditor(HWND hwnd) : hwnd_(hwnd), inMemory_(false) { Claim(); }
     explicit WindowPageEditor(const PageEditorContext& context) : context_(context), font_(TemplateFont()) {}
     WindowPageEditor(const WindowPageEditor&) = delete;
     WindowPageEditor& operator=(const WindowPageEditor&) = delete;
@@ -138,28 +142,31 @@ public:
     void Show() override {
         Make();
         if (!hwnd_) return;
+        TakeTextFromMemory();
         ShowWindow(hwnd_, SW_SHOW);
         if (listed_) context_.windows->made.splice(context_.windows->made.begin(), context_.windows->made, made_);
     }
     void Hide() override {
-        if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+        if (!hwnd_ || inMemory_) return; // hidden already
+        ShowWindow(hwnd_, SW_HIDE);
+        text_ = WindowText();
+        inMemory_ = true;
     }
-    std::u16string Text() const override {
-        if (!hwnd_) return text_;
-        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-        text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
-        return ToU16(text);
-    }
+    std::u16string Text() const override { return inMemory_ ? text_ : WindowText(); }
     void SetText(std::u16string_view text) override {
-        if (hwnd_)
-            SetWindowTextW(hwnd_, ToWide(text).c_str());
-        else
+        if (inMemory_) {
             text_ = text;
+            windowBehind_ = hwnd_ != nullptr;
+        } else {
+            SetWindowTextW(hwnd_, ToWide(text).c_str());
+        }
         ReportChange();
     }
     void Focus() override {
         Make();
-        if (hwnd_) SetFocus(hwnd_);
+        if (!hwnd_) return;
+        TakeTextFromMemory();
+        SetFocus(hwnd_);
     }
 
     HWND Window() const { return hwnd_; }
@@ -187,8 +194,7 @@ private:
         Claim();
         const LOGFONTW initial = TemplateFont();
         if (memcmp(&font_, &initial, sizeof font_) != 0) GiveFont(hwnd_, font_, false);
-        if (!text_.empty()) SetWindowTextW(hwnd_, ToWide(text_).c_str());
-        std::u16string().swap(text_);
+        windowBehind_ = !text_.empty();
         if (context_.windows) {
             made_ = context_.windows->made.insert(context_.windows->made.begin(), this);
             listed_ = true;
@@ -203,16 +209,33 @@ private:
         auto it = windows->made.end();
         while (windows->made.size() >= windows->limit && it != windows->made.begin()) {
             auto* editor = static_cast<WindowPageEditor*>(*--it);
-            if (IsWindowVisible(editor->hwnd_) || GetFocus() == editor->hwnd_) continue;
+            if (!editor->inMemory_) continue; // on screen or with the keyboard
             it = windows->made.erase(it);
             editor->listed_ = false;
             editor->Release();
         }
     }
 
+    // From here on the window holds the text (and the user may change it there).
+    void TakeTextFromMemory() {
+        if (!inMemory_) return;
+        if (windowBehind_) SetWindowTextW(hwnd_, ToWide(text_).c_str());
+        std::u16string().swap(text_);
+        inMemory_ = false;
+        windowBehind_ = false;
+    }
+
+    std::u16string WindowText() const {
+        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+        text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
+        return ToU16(text);
+    }
+
     // Back to memory: the text and font stay, the window and its font go.
     void Release() {
         text_ = Text();
+        inMemory_ = true;
+        windowBehind_ = false;
         font_ = CurrentFont(hwnd_);
         Forget();
         RemovePropW(hwnd_, kEditorProperty);
@@ -234,8 +257,10 @@ private:
 
     PageEditorContext context_;
     HWND hwnd_ = nullptr;
-    std::u16string text_; // while there is no window
-    LOGFONTW font_{};     // while there is no window
+    std::u16string text_;       // the text while inMemory_
+    bool inMemory_ = true;      // no window, or a hidden one: text_ holds the page
+    bool windowBehind_ = false; // the window does not hold text_ yet
+    LOGFONTW font_{};           // while there is no window
     std::list<PageEditor*>::iterator made_;
     bool listed_ = false; // made_ is this editor's place in context_.windows
 };

@@ -116,7 +116,8 @@ TEST(PageEditors, ReportEveryTextChangeToTheirBook) {
     PageBook book(PageBookServices{[&host] { return MakePageEditor(host.Context()); }, [](const std::string&) {},
                                    [](PageSound) {}, [] {}, [] {}});
     book.SetRebuilding(true);
-    for (int i = 0; i < 3; ++i) book.NewPage();
+    for (int i = 0; i < 3; ++i)
+        book.NewPage();
     book.SetRebuilding(false);
     ASSERT_EQ(EditorWindow(book.Editor(1)), nullptr);
     HWND shown = EditorWindow(book.Editor(3));
@@ -141,7 +142,8 @@ TEST(PageEditors, ReportEveryTextChangeToTheirBook) {
          true},
         {"a change of the template editor", [&] { OnPageEditorChange(host.Template()); }, false},
         {"a change of no window", [&] { OnPageEditorChange(nullptr); }, false},
-        {"showing, hiding and focusing", [&] {
+        {"showing, hiding and focusing",
+         [&] {
              book.Editor(2).Show();
              book.Editor(2).Focus();
              book.Editor(2).Hide();
@@ -215,7 +217,8 @@ TEST(MakePageEditor, AHiddenPageKeepsItsCaretAndUndoAndShowsTextMovedIntoIt) {
     page->Focus();
     HWND editor = EditorWindow(*page);
     SendMessageW(editor, EM_SETSEL, 10, 10);
-    for (wchar_t c : std::wstring(L" typed")) SendMessageW(editor, WM_CHAR, c, 1);
+    for (wchar_t c : std::wstring(L" typed"))
+        SendMessageW(editor, WM_CHAR, c, 1);
     SendMessageW(editor, EM_SETSEL, 3, 5);
     page->Hide();
     EXPECT_EQ(page->Text(), u"first line typed");
@@ -314,7 +317,8 @@ TEST(MakePageEditor, TextsMoveIntactBetweenEditorsWithAndWithoutWindows) {
                 book->Editor(book->PageCount()).SetText(text);
             }
             book->SetRebuilding(false);
-            while (book->CurrentPage() > 1) book->PreviousPage();
+            while (book->CurrentPage() > 1)
+                book->PreviousPage();
         }
         ASSERT_EQ(EditorWindow(real.Editor(5)), nullptr);
         ASSERT_NE(EditorWindow(real.Editor(1)), nullptr);
@@ -387,7 +391,8 @@ TEST(MakePageEditor, KeepsTheNumberOfWindowsWithinTheLimit) {
     EXPECT_EQ(EditorWindow(*pages[0]), nullptr) << "shown longest ago";
     // The editor with the keyboard keeps its window even when it is the oldest.
     pages[5]->Focus();
-    for (int i : {0, 1, 2}) pages[i]->Show();
+    for (int i : {0, 1, 2})
+        pages[i]->Show();
     EXPECT_NE(EditorWindow(*pages[5]), nullptr);
     pages.clear();
     EXPECT_TRUE(windows.made.empty());
@@ -546,35 +551,36 @@ TEST(ApplyStoredFont, AppliesTheStoredValuesToEveryPage) {
     };
     const int dpi = ScreenPixelsPerInch();
     for (bool lazy : {false, true})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SCOPED_TRACE(lazy ? "pages without windows until shown" : "pages with windows");
-        SheetHost host;
-        EditorBook pages(host, 0, lazy);
-        pages.book.SetRebuilding(true);
-        for (int page = 1; page <= 3; ++page) pages.book.NewPage();
-        pages.book.SetRebuilding(false);
-        for (int page = 1; page <= 3; ++page) {
-            if (c.regularFirst) ApplyEditorFont(pages.book.Editor(page), 9, "Arial", false, true, false, true);
-        }
-        if (lazy) ASSERT_EQ(EditorWindow(pages.book.Editor(1)), nullptr);
-        FakeProfile profile(c.settings);
-        KeptFont kept;
-        ApplyStoredFont(profile, pages.book, kept);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(lazy ? "pages without windows until shown" : "pages with windows");
+            SheetHost host;
+            EditorBook pages(host, 0, lazy);
+            pages.book.SetRebuilding(true);
+            for (int page = 1; page <= 3; ++page)
+                pages.book.NewPage();
+            pages.book.SetRebuilding(false);
+            for (int page = 1; page <= 3; ++page) {
+                if (c.regularFirst) ApplyEditorFont(pages.book.Editor(page), 9, "Arial", false, true, false, true);
+            }
+            if (lazy) ASSERT_EQ(EditorWindow(pages.book.Editor(1)), nullptr);
+            FakeProfile profile(c.settings);
+            KeptFont kept;
+            ApplyStoredFont(profile, pages.book, kept);
 
-        EXPECT_EQ(kept.size, c.size);
-        EXPECT_EQ(kept.stored, c.stored);
-        for (int page = 1; page <= 3; ++page) {
-            SCOPED_TRACE(testing::Message() << "page " << page);
-            const LOGFONTW font = EditorFont(pages.Editor(page));
-            EXPECT_EQ(font.lfWeight, c.weight);
-            EXPECT_EQ(std::wstring(font.lfFaceName), c.face);
-            EXPECT_EQ(font.lfHeight, c.size == 0 ? 0 : -MulDiv(c.size, dpi, 72));
-            EXPECT_EQ(font.lfUnderline != 0, c.underline);
-            EXPECT_EQ(font.lfStrikeOut != 0, c.strikeout);
-            EXPECT_EQ(font.lfItalic != 0, c.italic);
+            EXPECT_EQ(kept.size, c.size);
+            EXPECT_EQ(kept.stored, c.stored);
+            for (int page = 1; page <= 3; ++page) {
+                SCOPED_TRACE(testing::Message() << "page " << page);
+                const LOGFONTW font = EditorFont(pages.Editor(page));
+                EXPECT_EQ(font.lfWeight, c.weight);
+                EXPECT_EQ(std::wstring(font.lfFaceName), c.face);
+                EXPECT_EQ(font.lfHeight, c.size == 0 ? 0 : -MulDiv(c.size, dpi, 72));
+                EXPECT_EQ(font.lfUnderline != 0, c.underline);
+                EXPECT_EQ(font.lfStrikeOut != 0, c.strikeout);
+                EXPECT_EQ(font.lfItalic != 0, c.italic);
+            }
         }
-    }
 }
 
 TEST(ApplyStoredFont, WithNoPagesOnlyKeepsTheValues) {

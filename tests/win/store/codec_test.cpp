@@ -22,13 +22,15 @@ std::u16string Reference(const std::string& bytes) {
 
 std::u16string Repeat(std::u16string_view part, size_t times) {
     std::u16string out;
-    for (size_t i = 0; i < times; ++i) out += part;
+    for (size_t i = 0; i < times; ++i)
+        out += part;
     return out;
 }
 
 std::string Repeat(std::string_view part, size_t times) {
     std::string out;
-    for (size_t i = 0; i < times; ++i) out += part;
+    for (size_t i = 0; i < times; ++i)
+        out += part;
     return out;
 }
 
@@ -65,9 +67,9 @@ TEST(SystemCodec, BytesReadAsTheTwoStepConversionReadsThem) {
         "plain",
         "\xc7\xe0\xb7\xe3\xcc\xf9",
         "\x80 euro",
-        "\x81",                 // a lead byte with nothing after it
-        "ab\xc7",               // cut in the middle of a character
-        "\xff\xfe\xfd",         // bytes no character starts with
+        "\x81",         // a lead byte with nothing after it
+        "ab\xc7",       // cut in the middle of a character
+        "\xff\xfe\xfd", // bytes no character starts with
         Repeat("\xc7\xe0 a\x81", 30000),
     };
     for (const std::string& bytes : cases) {
