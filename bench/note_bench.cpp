@@ -246,6 +246,7 @@ StartFigures MeasureStarts(const fs::path& source, const std::wstring& folder, c
 struct IdleFigures {
     double noteMs = -1;
     double serverMs = -1;
+    int writes = 0; // of the configuration file
 };
 
 // An idle note that has the focus (so its autosave ticks every 100 ms), over 10 seconds.
@@ -260,8 +261,15 @@ IdleFigures MeasureIdle(const fs::path& source, int pages, int serverPid) {
     const int notePid = LinuxPidOf("qf-bench-idle\\");
     double note = LinuxCpuMilliseconds(notePid);
     double server = LinuxCpuMilliseconds(serverPid);
-    Sleep(10000);
     IdleFigures figures;
+    const fs::path file = copy.dir / L"青枫贴配置.ini";
+    FileStamp last = RealFileSystem().Stamp(file);
+    for (int i = 0; i < 200; ++i) {
+        Sleep(50);
+        FileStamp now = RealFileSystem().Stamp(file);
+        if (!(now == last)) ++figures.writes;
+        last = now;
+    }
     if (note >= 0) figures.noteMs = LinuxCpuMilliseconds(notePid) - note;
     if (server >= 0) figures.serverMs = LinuxCpuMilliseconds(serverPid) - server;
     if (GetForegroundWindow() != window) std::printf("(the idle note was not the foreground window)\n");
@@ -371,35 +379,48 @@ int wmain(int argc, wchar_t** argv) {
     int serverPid = argc > 3 ? _wtoi(argv[3]) : 0;
     bool tenThousand = !(argc > 4 && std::wstring(argv[4]) == L"--no-10000");
 
-    StartFigures floor = MeasureStarts(minimal, L"qf-bench-minimal", L"QingFengMinimalWindow", false, 0, 0, 3);
-    StartFigures one = MeasureStarts(note, L"qf-bench-1", L"QingFengNote", true, 1, 500, 3);
-    StartFigures thousand = MeasureStarts(note, L"qf-bench-1000", L"QingFengNote", true, 1000, 500, 3);
-    std::printf("start to the painted window, medians of 3 starts; private memory 300 ms later\n");
-    std::printf("%-34s %10s %10s %12s %8s\n", "program", "start ms", "x floor", "private MB", "edits");
-    auto row = [&](const char* name, const StartFigures& f) {
-        std::printf("%-34s %10.0f %10.1f %12.1f %8d\n", name, f.startMs, f.startMs / floor.startMs, f.privateMb,
-                    f.editControls);
-    };
-    row("minimal Win32 window (floor)", floor);
-    row("note, 1 page of 500 chars", one);
-    row("note, 1,000 pages of 500 chars", thousand);
-    std::printf("1,000 pages / 1 page: start %.2f, private memory %.2f\n", thousand.startMs / one.startMs,
-                thousand.privateMb / one.privateMb);
+    // QF_BENCH_ONLY=idle measures only the idle cost (it needs more rounds than the rest to settle).
+    const bool onlyIdle = std::getenv("QF_BENCH_ONLY") && std::string(std::getenv("QF_BENCH_ONLY")) == "idle";
+    if (!onlyIdle) {
+        StartFigures floor = MeasureStarts(minimal, L"qf-bench-minimal", L"QingFengMinimalWindow", false, 0, 0, 5);
+        StartFigures one = MeasureStarts(note, L"qf-bench-1", L"QingFengNote", true, 1, 500, 5);
+        StartFigures thousand = MeasureStarts(note, L"qf-bench-1000", L"QingFengNote", true, 1000, 500, 5);
+        StartFigures big = MeasureStarts(note, L"qf-bench-1mb", L"QingFengNote", true, 1, 1000000, 3);
+        std::printf("start to the painted window, medians of 5 starts; private memory 300 ms later\n");
+        std::printf("%-34s %10s %10s %12s %8s\n", "program", "start ms", "x floor", "private MB", "edits");
+        auto row = [&](const char* name, const StartFigures& f) {
+            std::printf("%-34s %10.0f %10.1f %12.1f %8d\n", name, f.startMs, f.startMs / floor.startMs, f.privateMb,
+                        f.editControls);
+        };
+        row("minimal Win32 window (floor)", floor);
+        row("note, 1 page of 500 chars", one);
+        row("note, 1,000 pages of 500 chars", thousand);
+        row("note, one 1 MB page of many lines", big);
+        std::printf("1,000 pages / 1 page: start %.2f, private memory %.2f\n", thousand.startMs / one.startMs,
+                    thousand.privateMb / one.privateMb);
+    }
 
-    // Medians of three runs each, the two notes taking turns.
+    // Medians of five runs each (QF_BENCH_IDLE_ROUNDS), the two notes taking turns.
     std::vector<double> noteOne, serverOne, noteThousand, serverThousand;
-    for (int i = 0; i < 3; ++i) {
+    int writes = 0;
+    const int rounds = std::getenv("QF_BENCH_IDLE_ROUNDS") ? std::atoi(std::getenv("QF_BENCH_IDLE_ROUNDS")) : 5;
+    for (int i = 0; i < rounds; ++i) {
         IdleFigures one = MeasureIdle(note, 1, serverPid);
         IdleFigures thousand = MeasureIdle(note, 1000, serverPid);
         noteOne.push_back(one.noteMs);
         serverOne.push_back(one.serverMs);
         noteThousand.push_back(thousand.noteMs);
         serverThousand.push_back(thousand.serverMs);
+        writes += one.writes + thousand.writes;
+        if (std::getenv("QF_BENCH_VERBOSE"))
+            std::printf("  idle: 1 page %.0f / %.0f ms, 1,000 pages %.0f / %.0f ms\n", one.noteMs, one.serverMs,
+                        thousand.noteMs, thousand.serverMs);
     }
-    std::printf("idle and focused for 10 s, medians of 3: 1 page %.0f ms CPU (wineserver %.0f ms); 1,000 pages "
-                "%.0f ms CPU (wineserver %.0f ms)\n",
-                Median(noteOne), Median(serverOne), Median(noteThousand), Median(serverThousand));
+    std::printf("idle and focused for 10 s, medians of %d: 1 page %.0f ms CPU (wineserver %.0f ms); 1,000 pages "
+                "%.0f ms CPU (wineserver %.0f ms); file written %d times in all\n",
+                rounds, Median(noteOne), Median(serverOne), Median(noteThousand), Median(serverThousand), writes);
 
+    if (onlyIdle) return 0;
     OperationFigures ops = MeasureOperations(note, 1000);
     std::printf("press to painted page, 1,000 pages: 新建 on page 1 %.0f ms, 删除 on page 1 %.0f ms, 下一页 %.0f ms, "
                 "上一页 to a page not shown before %.0f ms\n",
