@@ -131,13 +131,15 @@ TEST(GdiObjects, FontsOfPagesWithoutWindowsMakeNone) {
     Pump();
     const long start = GdiObjectCount();
     std::vector<std::unique_ptr<PageEditor>> pages;
-    for (int i = 0; i < 1000; ++i) pages.push_back(MakePageEditor(host.Context()));
+    for (int i = 0; i < 1000; ++i)
+        pages.push_back(MakePageEditor(host.Context()));
     for (size_t i = 0; i < pages.size(); ++i) {
         pages[i]->SetText(u"a page never shown");
         ApplyEditorFont(*pages[i], static_cast<int32_t>(9 + i % 5), i % 2 ? "Arial" : "\xbf\xac\xcc\xe5", i % 3 == 0,
                         true, false, true);
     }
-    for (size_t i = 1; i < pages.size(); ++i) CopyEditorFont(*pages[0], *pages[i]);
+    for (size_t i = 1; i < pages.size(); ++i)
+        CopyEditorFont(*pages[0], *pages[i]);
     const long afterFonts = GdiObjectCount();
     EXPECT_EQ(afterFonts, start) << "no font for a page without a window";
     EXPECT_EQ(EditorWindow(*pages[0]), nullptr);
