@@ -149,6 +149,8 @@ public:
     void Hide() override {
         if (!hwnd_ || inMemory_) return; // hidden already
         ShowWindow(hwnd_, SW_HIDE);
+        // Windows gives the keyboard to the sheet; were it to stay here, so would the text.
+        if (GetFocus() == hwnd_) return;
         text_ = WindowText();
         inMemory_ = true;
     }
