@@ -1,4 +1,5 @@
-// Where the time of building 1,000 page editors goes (printed per step).
+// Where the time of building 1,000 page editors goes (printed per step), with their windows
+// made at once and, as the note makes them, without a window until shown.
 #include "platform/unique.h"
 #include "ui/note/label.h"
 #include "ui/note/page_editor.h"
@@ -47,6 +48,22 @@ int main() {
     double t5 = Now();
     std::printf("create %.2f ms/editor, copy font %.2f, set text %.2f, show+hide %.2f, read text %.3f\n", (t1 - t0) / 1000,
                 (t2 - t1) / 1000, (t3 - t2) / 1000, (t4 - t3) / 1000, (t5 - t4) / 1000);
+
+    std::vector<std::unique_ptr<PageEditor>> lazy;
+    double l0 = Now();
+    for (int i = 0; i < 1000; ++i) lazy.push_back(MakePageEditor({sheet, tmpl, &png}));
+    double l1 = Now();
+    for (int i = 1; i < 1000; ++i) CopyEditorFont(*lazy[0], *lazy[i]);
+    double l2 = Now();
+    for (auto& p : lazy) p->SetText(u"\u9752\u67ab\u8d34 a line of the note\r\nand another line");
+    double l3 = Now();
+    for (auto& p : lazy) ApplyEditorFont(*p, 12, "Arial", true, false, false, false);
+    double l4 = Now();
+    lazy[500]->Show();
+    double l5 = Now();
+    std::printf("without a window until shown: create %.4f ms/editor, copy font %.4f, set text %.4f, six font values "
+                "%.4f; the first show %.2f ms\n",
+                (l1 - l0) / 1000, (l2 - l1) / 1000, (l3 - l2) / 1000, (l4 - l3) / 1000, l5 - l4);
 
     // What a key press costs the page on screen (an erase and a full repaint), without and
     // with a notice on the sheet over it, which the editor then draws into its own paint.

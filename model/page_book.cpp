@@ -26,19 +26,30 @@ void PageBook::PreviousPage() {
 }
 
 void PageBook::ShowOnly(int32_t page) {
-    if (rebuilding_) {
-        // Only the previous last page can be visible during a rebuild.
-        if (pageCount_ >= 2) Editor(pageCount_ - 1).Hide();
-    } else {
-        for (int32_t k = 1; k <= pageCount_; ++k) Editor(k).Hide();
-    }
+    if (rebuilding_) return; // the end of the rebuild shows the one page
+    for (int32_t k = 1; k <= pageCount_; ++k) Editor(k).Hide();
     Editor(page).Show();
+}
+
+void PageBook::SetRebuilding(bool rebuilding) {
+    const bool ending = rebuilding_ && !rebuilding;
+    rebuilding_ = rebuilding;
+    if (!ending || currentPage_ < 1) return;
+    ShowOnly(currentPage_);
+    services_.setCounter(CounterText());
+    Editor(currentPage_).Focus();
+}
+
+void PageBook::AppendEditor() {
+    editors_.push_back(services_.createEditor());
+    editors_.back()->changes_ = changed_.get();
+    *changed_ = true; // the page count changed
 }
 
 void PageBook::NewPage() {
     if (currentPage_ < pageCount_) {
         ++pageCount_;
-        editors_.push_back(services_.createEditor());
+        AppendEditor();
         for (int32_t k = pageCount_; k >= currentPage_ + 2; --k) Editor(k).SetText(Editor(k - 1).Text());
         ++currentPage_;
         ShowOnly(currentPage_);
@@ -46,7 +57,7 @@ void PageBook::NewPage() {
     } else {
         ++pageCount_;
         currentPage_ = pageCount_;
-        editors_.push_back(services_.createEditor());
+        AppendEditor();
         ShowOnly(pageCount_);
         Editor(pageCount_).SetText(u"");
     }
@@ -78,20 +89,23 @@ void PageBook::DeletePage() {
         editors_.back()->Hide();
     }
     editors_.resize(static_cast<size_t>(pageCount_));
+    *changed_ = true;
     CommonEnding();
 }
 
 void PageBook::CommonEnding() {
+    if (rebuilding_) return; // see SetRebuilding
     services_.setCounter(CounterText());
     if (currentPage_ >= 1) Editor(currentPage_).Focus();
-    if (!rebuilding_) services_.savePages();
+    services_.savePages();
 }
 
 void PageBook::SetPages(const std::vector<std::u16string>& texts, int32_t current) {
     const auto count = static_cast<int32_t>(std::max<size_t>(texts.size(), 1));
     current = std::clamp(current, 1, count);
     if (currentPage_ >= 1 && currentPage_ != current) Editor(currentPage_).Hide();
-    while (static_cast<int32_t>(editors_.size()) < count) editors_.push_back(services_.createEditor());
+    if (count != pageCount_) *changed_ = true;
+    while (static_cast<int32_t>(editors_.size()) < count) AppendEditor();
     editors_.resize(static_cast<size_t>(count));
     pageCount_ = count;
     for (int32_t k = 1; k <= count; ++k) {
@@ -110,8 +124,10 @@ void PageBook::InsertPagesBefore(const std::vector<std::u16string>& texts) {
     front.reserve(texts.size());
     for (const std::u16string& text : texts) {
         front.push_back(services_.createEditor());
+        front.back()->changes_ = changed_.get();
         front.back()->SetText(text);
     }
+    *changed_ = true;
     editors_.insert(editors_.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
     pageCount_ += static_cast<int32_t>(texts.size());
     currentPage_ += static_cast<int32_t>(texts.size());

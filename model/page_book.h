@@ -17,12 +17,19 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual std::u16string Text() const = 0;
+    // Implementations report the change (ReportChange).
     virtual void SetText(std::u16string_view text) = 0;
     virtual void Focus() = 0;
-    // Whether the text changed (by the user or by SetText) since ClearModified: an idle note
-    // is then checked without reading every page.
-    virtual bool Modified() const = 0;
-    virtual void ClearModified() = 0;
+
+    // Every change of the text, by SetText or by the user, is reported to the book that holds
+    // the editor as it happens: an idle note is then checked without visiting any page.
+    void ReportChange() {
+        if (changes_) *changes_ = true;
+    }
+
+private:
+    friend class PageBook;
+    bool* changes_ = nullptr; // the book's record of unsaved changes, once the editor is in the list
 };
 
 enum class PageSound { PageTurn, Delete };
@@ -60,17 +67,28 @@ public:
     // page on screen stays on screen.  Plays nothing and saves nothing.
     void InsertPagesBefore(const std::vector<std::u16string>& texts);
 
-    // While the stored pages are being rebuilt, NewPage neither saves nor hides every editor:
-    // the loader saves once at the end, and the rebuild stays linear in the page count.
-    void SetRebuilding(bool rebuilding) { rebuilding_ = rebuilding; }
+    // While the stored pages are being rebuilt, NewPage only appends: it neither shows, hides
+    // nor focuses an editor, sets no counter and saves nothing.  Ending the rebuild shows and
+    // focuses the current page and sets the counter; the loader saves once.  So the rebuild
+    // stays linear in the page count, and no page but the one on screen needs a window.
+    void SetRebuilding(bool rebuilding);
+
+    // Whether a page's text or the page count changed since ClearChanges, as the editors and
+    // the page operations reported it.  Asking costs the same for one page or ten thousand.
+    // Both are const: the record belongs to whoever saves the book, not to its pages.
+    bool HasChanges() const { return *changed_; }
+    void ClearChanges() const { *changed_ = false; }
 
 private:
     void CommonEnding();
     void ShowOnly(int32_t page);
+    void AppendEditor();
 
     PageBookServices services_;
     int32_t pageCount_ = 0;
     int32_t currentPage_ = 0;
     std::vector<std::unique_ptr<PageEditor>> editors_;
     bool rebuilding_ = false;
+    // On the heap, so that the editors' pointer to it survives a move of the book.
+    std::unique_ptr<bool> changed_ = std::make_unique<bool>(false);
 };

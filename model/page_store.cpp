@@ -255,15 +255,10 @@ std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const Tex
 }
 
 namespace {
-bool AnyModified(const PageBook& book) {
-    for (int32_t k = 1; k <= book.PageCount(); ++k)
-        if (book.Editor(k).Modified()) return true;
-    return false;
-}
+// The editors report their changes to the book as they happen, so the idle tick visits no page.
+bool AnyModified(const PageBook& book) { return book.HasChanges(); }
 
-void ClearModified(const PageBook& book) {
-    for (int32_t k = 1; k <= book.PageCount(); ++k) book.Editor(k).ClearModified();
-}
+void ClearModified(const PageBook& book) { book.ClearChanges(); }
 } // namespace
 
 // The writer thread: takes the newest encoded book and writes it; a newer one handed over

@@ -6,12 +6,27 @@
 
 #include <windows.h>
 
-std::wstring WidenAnsi(std::string_view ansi) {
+namespace {
+// No byte sequence of an ANSI code page gives more UTF-16 units than it has bytes, so one
+// conversion into a buffer of the byte count does: saving a long note converts every page.
+template <typename Wide> Wide Widen(std::string_view ansi) {
     if (ansi.empty()) return {};
-    int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), out.data(), length);
+    const int count = static_cast<int>(ansi.size());
+    Wide out(ansi.size(), 0);
+    int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), count, reinterpret_cast<wchar_t*>(out.data()), count);
+    if (length <= 0) {
+        length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), count, nullptr, 0);
+        if (length <= 0) return {};
+        out.assign(static_cast<size_t>(length), 0);
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), count, reinterpret_cast<wchar_t*>(out.data()), length);
+    }
+    out.resize(static_cast<size_t>(length));
     return out;
+}
+} // namespace
+
+std::wstring WidenAnsi(std::string_view ansi) {
+    return Widen<std::wstring>(ansi);
 }
 
 std::string NarrowToAnsi(std::wstring_view wide) {
@@ -31,10 +46,20 @@ public:
         auto wide = reinterpret_cast<const wchar_t*>(text.data());
         int count = static_cast<int>(text.size());
         BOOL usedDefault = FALSE;
-        int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, count, nullptr, 0, nullptr, &usedDefault);
-        if (length <= 0 || usedDefault) return std::nullopt;
-        std::string out(static_cast<size_t>(length), '\0');
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, count, out.data(), length, nullptr, &usedDefault);
+        // Two bytes a unit hold any text of a double-byte code page: one conversion, as a rule.
+        std::string out(text.size() * 2, '\0');
+        int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, count, out.data(),
+                                         static_cast<int>(out.size()), nullptr, &usedDefault);
+        if (length <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+            usedDefault = FALSE;
+            length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, count, nullptr, 0, nullptr, &usedDefault);
+            if (length <= 0 || usedDefault) return std::nullopt;
+            out.assign(static_cast<size_t>(length), '\0');
+            length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, count, out.data(), length, nullptr,
+                                         &usedDefault);
+        }
+        if (length <= 0) return std::nullopt;
+        out.resize(static_cast<size_t>(length));
         // Only a conversion that comes back unchanged counts as exact.
         if (usedDefault || FromAnsi(out) != text) return std::nullopt;
         return out;
@@ -44,7 +69,7 @@ public:
         return NarrowToAnsi({reinterpret_cast<const wchar_t*>(text.data()), text.size()});
     }
 
-    std::u16string FromAnsi(std::string_view bytes) const override { return ToU16(WidenAnsi(bytes)); }
+    std::u16string FromAnsi(std::string_view bytes) const override { return Widen<std::u16string>(bytes); }
 
     bool IsLeadByte(unsigned char byte) const override { return IsDBCSLeadByte(byte); }
 };

@@ -13,12 +13,9 @@ struct FakeEditor : PageEditor {
     std::u16string Text() const override { return text; }
     void SetText(std::u16string_view t) override {
         text = t;
-        modified = true;
+        ReportChange();
     }
     void Focus() override { focusLog->push_back(this); }
-    bool Modified() const override { return modified; }
-    void ClearModified() override { modified = false; }
-    bool modified = false;
 
     int id;
     std::vector<FakeEditor*>* focusLog;

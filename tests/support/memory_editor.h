@@ -11,14 +11,11 @@ struct MemoryEditor : PageEditor {
     std::u16string Text() const override { return text; }
     void SetText(std::u16string_view t) override {
         text = t;
-        modified = true;
+        ReportChange();
     }
     void Focus() override {}
-    bool Modified() const override { return modified; }
-    void ClearModified() override { modified = false; }
 
     bool visible = false;
-    bool modified = false;
     std::u16string text;
 };
 

@@ -8,10 +8,11 @@ void SetSheetSkin(Note& note, const SkinEntry& skin) {
     SetControlPicture(note.controls.sheet, LoadSkinBitmap(skin), skin.colourName);
     RedrawWindow(note.controls.sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     // The page editors' backgrounds are snapshots of the sheet, retaken at their frame paint.
+    // An editor without a window yet takes its first one when it is shown.
     if (note.book)
         for (int32_t page = 1; page <= note.book->PageCount(); ++page)
-            RedrawWindow(EditorWindow(note.book->Editor(page)), nullptr, nullptr,
-                         RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+            if (HWND editor = EditorWindow(note.book->Editor(page)))
+                RedrawWindow(editor, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
 }
 
 void SetBarSkin(Note& note, const SkinEntry& skin) {

@@ -225,7 +225,7 @@ void OnTimer(NoteProgram& program, UINT_PTR id) {
     }
 }
 
-void OnCommand(NoteProgram& program, WORD id, WORD code) {
+void OnCommand(NoteProgram& program, WORD id, WORD code, HWND child) {
     Note& note = program.note;
     if (code == kLabelPressed) {
         switch (id) {
@@ -239,7 +239,10 @@ void OnCommand(NoteProgram& program, WORD id, WORD code) {
     }
     if (id == kBarButtonId && code == BN_CLICKED) return OnBarButtonClick(program);
     if (code == EN_SETFOCUS) return OnGotFocus(program);
-    if (code == EN_CHANGE) return KeepSaveNoticeOffTheCaret(program);
+    if (code == EN_CHANGE) {
+        OnPageEditorChange(child);
+        KeepSaveNoticeOffTheCaret(program);
+    }
 }
 
 void BringToFront(HWND hwnd) {
@@ -263,7 +266,7 @@ LRESULT CALLBACK NoteWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_ACTIVATE: OnActivate(*program, wParam); return 0;
     case WM_SETFOCUS: OnGotFocus(*program); return 0;
     case WM_TIMER: OnTimer(*program, wParam); return 0;
-    case WM_COMMAND: OnCommand(*program, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_COMMAND: OnCommand(*program, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
     case WM_QUERYENDSESSION: SaveBeforeExit(*program); return TRUE;
     case WM_ENDSESSION:
         if (wParam) SaveBeforeExit(*program);
@@ -292,10 +295,11 @@ NoteProgram::NoteProgram(const std::filesystem::path& configPath, FileSystem& fi
     : store(configPath, files, SystemCodec()), pages(store, SystemCodec()),
       book(PageBookServices{
           [this] {
-              HWND editor = CreatePageEditor({note.controls.sheet, note.controls.templateEditor, &transparency});
+              auto editor =
+                  MakePageEditor({note.controls.sheet, note.controls.templateEditor, &transparency, &editorWindows});
               // A new page takes the font the other pages show, not the template's.
-              if (book.EditorCount() > 0) CopyEditorFont(EditorWindow(book.Editor(1)), editor);
-              return WrapPageEditor(editor);
+              if (book.EditorCount() > 0) CopyEditorFont(book.Editor(1), *editor);
+              return editor;
           },
           [this](const std::string& text) { SetCounterText(note, text); },
           [this](PageSound sound) { PlayPageSound(note, sound); },

@@ -19,6 +19,7 @@ struct NoteProgram {
     ConfigStore store;
     PageStore pages;
     PngControl transparency;
+    EditorWindows editorWindows; // before the book, whose editors use it to the end
     PageBook book;
     Note note;
     TimerSlot slideOut;

@@ -8,7 +8,9 @@
 #include "platform/unique.h"
 #include "ui/note/png_control.h"
 
+#include <cstring>
 #include <cwchar>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -18,6 +20,8 @@ namespace {
 // The editor's current font, created by the functions below; the editor keeps it until the
 // next one is in place, so that neither a font change nor an editor leaks a font.
 constexpr wchar_t kFontProperty[] = L"PageEditor_Font";
+// The page editor an edit control belongs to, for its notifications.
+constexpr wchar_t kEditorProperty[] = L"PageEditor_Page";
 
 // The template editor as the form records it.
 constexpr int kLeft = 18;
@@ -31,12 +35,18 @@ constexpr wchar_t kTemplateFace[] = L"张海山锐线体简";
 constexpr wchar_t kFallbackFace[] = L"宋体";
 constexpr size_t kFaceLimitBytes = 32; // LF_FACESIZE of the ANSI record the file's names fit
 
-void GiveFont(HWND editor, LOGFONTW font, bool redraw) {
+// The description as the editor's font is made from it (and as GetObject gives it back).
+LOGFONTW Fixed(LOGFONTW font) {
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = PROOF_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH;
+    return font;
+}
+
+void GiveFont(HWND editor, const LOGFONTW& description, bool redraw) {
+    const LOGFONTW font = Fixed(description);
     HFONT created = CreateFontIndirectW(&font);
     if (!created) return;
     // Deleted only after the editor has switched to the new font.
@@ -55,27 +65,39 @@ LOGFONTW CurrentFont(HWND editor) {
     return font;
 }
 
-template <typename Change> void SetFontValue(HWND editor, Change change) {
+// Fonts are changed one value at a time: a change edits a full description.
+using FontChange = std::function<void(LOGFONTW&)>;
+
+// The font every new editor starts with, the template editor's.
+LOGFONTW TemplateFont() {
+    LOGFONTW font{};
+    font.lfHeight = kTemplateHeight;
+    font.lfWeight = kTemplateWeight;
+    wcsncpy(font.lfFaceName, kTemplateFace, LF_FACESIZE - 1);
+    return Fixed(font);
+}
+
+void SetFontValue(HWND editor, const FontChange& change) {
     if (!IsWindow(editor)) return;
     LOGFONTW font = CurrentFont(editor);
     change(font);
     GiveFont(editor, font, true);
 }
 
-void SetBold(HWND editor, bool on) {
-    SetFontValue(editor, [on](LOGFONTW& f) { f.lfWeight = on ? FW_BOLD : FW_DONTCARE; });
+FontChange Bold(bool on) {
+    return [on](LOGFONTW& f) { f.lfWeight = on ? FW_BOLD : FW_DONTCARE; };
 }
-void SetUnderline(HWND editor, bool on) {
-    SetFontValue(editor, [on](LOGFONTW& f) { f.lfUnderline = on ? TRUE : FALSE; });
+FontChange Underline(bool on) {
+    return [on](LOGFONTW& f) { f.lfUnderline = on ? TRUE : FALSE; };
 }
-void SetStrikeout(HWND editor, bool on) {
-    SetFontValue(editor, [on](LOGFONTW& f) { f.lfStrikeOut = on ? TRUE : FALSE; });
+FontChange Strikeout(bool on) {
+    return [on](LOGFONTW& f) { f.lfStrikeOut = on ? TRUE : FALSE; };
 }
-void SetItalic(HWND editor, bool on) {
-    SetFontValue(editor, [on](LOGFONTW& f) { f.lfItalic = on ? TRUE : FALSE; });
+FontChange Italic(bool on) {
+    return [on](LOGFONTW& f) { f.lfItalic = on ? TRUE : FALSE; };
 }
 
-void SetSize(HWND editor, int32_t size) {
+FontChange Size(int32_t size) {
     int pixelsPerInch = 96;
     {
         WindowDc screen(nullptr);
@@ -83,52 +105,171 @@ void SetSize(HWND editor, int32_t size) {
     }
     const int32_t points = size < 0 ? 0 : size;
     const LONG height = points == 0 ? 0 : -MulDiv(points, pixelsPerInch, 72);
-    SetFontValue(editor, [height](LOGFONTW& f) { f.lfHeight = height; });
+    return [height](LOGFONTW& f) { f.lfHeight = height; };
 }
 
 // The limit counts ANSI bytes, as the file stores the name; a name that would not fit the
 // ANSI record falls back to 宋体 rather than being cut in the middle of a character.
-void SetFace(HWND editor, std::string_view faceName) {
+FontChange Face(std::string_view faceName) {
     std::wstring face =
         (faceName.empty() || faceName.size() >= kFaceLimitBytes) ? std::wstring(kFallbackFace) : WidenAnsi(faceName);
-    SetFontValue(editor, [&face](LOGFONTW& f) {
+    return [face](LOGFONTW& f) {
         wmemset(f.lfFaceName, L'\0', LF_FACESIZE);
         face.copy(f.lfFaceName, LF_FACESIZE - 1);
-    });
+    };
 }
 
+// A page editor whose window is made on first need (MakePageEditor) or given (WrapPageEditor).
+// Without a window it answers the book from memory.  A hidden window cannot be typed into
+// (hiding it moves the keyboard to the sheet), so from the moment it is hidden until it is shown
+// or focused again its text is kept in memory too: the page operations then move strings, and
+// the window gets a moved text when it is shown.  A page shown again unchanged keeps its caret
+// and undo.
 class WindowPageEditor final : public PageEditor {
 public:
-    explicit WindowPageEditor(HWND hwnd) : hwnd_(hwnd) {}
+    explicit WindowPageEditor(HWND hwnd) : hwnd_(hwnd), inMemory_(false) { Claim(); }
+    explicit WindowPageEditor(const PageEditorContext& context) : context_(context), font_(TemplateFont()) {}
     WindowPageEditor(const WindowPageEditor&) = delete;
     WindowPageEditor& operator=(const WindowPageEditor&) = delete;
     ~WindowPageEditor() override {
+        Forget();
         if (!IsWindow(hwnd_)) return;
+        RemovePropW(hwnd_, kEditorProperty);
         UniqueFont font(static_cast<HFONT>(RemovePropW(hwnd_, kFontProperty)));
         DestroyWindow(hwnd_);
     }
 
-    void Show() override { ShowWindow(hwnd_, SW_SHOW); }
-    void Hide() override { ShowWindow(hwnd_, SW_HIDE); }
-    std::u16string Text() const override {
+    void Show() override {
+        Make();
+        if (!hwnd_) return;
+        TakeTextFromMemory();
+        ShowWindow(hwnd_, SW_SHOW);
+        if (listed_) context_.windows->made.splice(context_.windows->made.begin(), context_.windows->made, made_);
+    }
+    void Hide() override {
+        if (!hwnd_ || inMemory_) return; // hidden already
+        ShowWindow(hwnd_, SW_HIDE);
+        // Windows gives the keyboard to the sheet; were it to stay here, so would the text.
+        if (GetFocus() == hwnd_) return;
+        text_ = WindowText();
+        inMemory_ = true;
+    }
+    std::u16string Text() const override { return inMemory_ ? text_ : WindowText(); }
+    void SetText(std::u16string_view text) override {
+        if (inMemory_) {
+            text_ = text;
+            windowBehind_ = hwnd_ != nullptr;
+        } else {
+            SetWindowTextW(hwnd_, ToWide(text).c_str());
+        }
+        ReportChange();
+    }
+    void Focus() override {
+        Make();
+        if (!hwnd_) return;
+        TakeTextFromMemory();
+        SetFocus(hwnd_);
+    }
+
+    HWND Window() const { return hwnd_; }
+    LOGFONTW Font() const { return hwnd_ ? CurrentFont(hwnd_) : font_; }
+    void ChangeFont(const FontChange& change) {
+        if (hwnd_) return SetFontValue(hwnd_, change);
+        change(font_);
+        font_ = Fixed(font_);
+    }
+    void SetFont(const LOGFONTW& font) {
+        if (hwnd_)
+            GiveFont(hwnd_, font, true);
+        else
+            font_ = Fixed(font);
+    }
+
+private:
+    // The creation steps, then the recorded font values, then the text.
+    void Make() {
+        if (hwnd_ || !context_.parent) return;
+        MakeRoom();
+        HWND made = CreatePageEditor(context_);
+        if (!made) return; // the page goes on from memory; the next show tries again
+        hwnd_ = made;
+        Claim();
+        const LOGFONTW initial = TemplateFont();
+        if (memcmp(&font_, &initial, sizeof font_) != 0) GiveFont(hwnd_, font_, false);
+        windowBehind_ = !text_.empty();
+        if (context_.windows) {
+            made_ = context_.windows->made.insert(context_.windows->made.begin(), this);
+            listed_ = true;
+        }
+    }
+
+    // Gives back windows of pages shown longest ago until one more fits.  The page on screen
+    // and the one with the keyboard are never among them.
+    void MakeRoom() {
+        EditorWindows* windows = context_.windows;
+        if (!windows) return;
+        auto it = windows->made.end();
+        while (windows->made.size() >= windows->limit && it != windows->made.begin()) {
+            auto* editor = static_cast<WindowPageEditor*>(*--it);
+            if (!editor->inMemory_) continue; // on screen or with the keyboard
+            it = windows->made.erase(it);
+            editor->listed_ = false;
+            editor->Release();
+        }
+    }
+
+    // From here on the window holds the text (and the user may change it there).
+    void TakeTextFromMemory() {
+        if (!inMemory_) return;
+        if (windowBehind_) SetWindowTextW(hwnd_, ToWide(text_).c_str());
+        std::u16string().swap(text_);
+        inMemory_ = false;
+        windowBehind_ = false;
+    }
+
+    std::u16string WindowText() const {
         std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
         text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
         return ToU16(text);
     }
-    // WM_SETTEXT clears the control's own modified flag; the book counts it as a change.
-    void SetText(std::u16string_view text) override {
-        SetWindowTextW(hwnd_, ToWide(text).c_str());
-        SendMessageW(hwnd_, EM_SETMODIFY, TRUE, 0);
+
+    // Back to memory: the text and font stay, the window and its font go.
+    void Release() {
+        text_ = Text();
+        inMemory_ = true;
+        windowBehind_ = false;
+        font_ = CurrentFont(hwnd_);
+        Forget();
+        RemovePropW(hwnd_, kEditorProperty);
+        UniqueFont font(static_cast<HFONT>(RemovePropW(hwnd_, kFontProperty)));
+        DestroyWindow(hwnd_);
+        hwnd_ = nullptr;
     }
-    void Focus() override { SetFocus(hwnd_); }
-    bool Modified() const override { return SendMessageW(hwnd_, EM_GETMODIFY, 0, 0) != 0; }
-    void ClearModified() override { SendMessageW(hwnd_, EM_SETMODIFY, FALSE, 0); }
 
-    HWND Window() const { return hwnd_; }
+    void Forget() {
+        if (!listed_) return;
+        context_.windows->made.erase(made_);
+        listed_ = false;
+    }
 
-private:
-    HWND hwnd_;
+    // The edit control's notifications find their editor through this property.
+    void Claim() {
+        if (hwnd_) SetPropW(hwnd_, kEditorProperty, this);
+    }
+
+    PageEditorContext context_;
+    HWND hwnd_ = nullptr;
+    std::u16string text_;       // the text while inMemory_
+    bool inMemory_ = true;      // no window, or a hidden one: text_ holds the page
+    bool windowBehind_ = false; // the window does not hold text_ yet
+    LOGFONTW font_{};           // while there is no window
+    std::list<PageEditor*>::iterator made_;
+    bool listed_ = false; // made_ is this editor's place in context_.windows
 };
+
+WindowPageEditor* Lazy(const PageEditor& editor) {
+    return const_cast<WindowPageEditor*>(dynamic_cast<const WindowPageEditor*>(&editor));
+}
 
 } // namespace
 
@@ -137,11 +278,7 @@ HWND CreatePageEditor(const PageEditorContext& context) {
                                   GetModuleHandleW(nullptr), nullptr);
     if (!editor) return nullptr;
     SendMessageW(editor, EM_SETLIMITTEXT, 0, 0); // 0: as much as the control can hold
-    LOGFONTW font{};
-    font.lfHeight = kTemplateHeight;
-    font.lfWeight = kTemplateWeight;
-    wcsncpy(font.lfFaceName, kTemplateFace, LF_FACESIZE - 1);
-    GiveFont(editor, font, false);
+    GiveFont(editor, TemplateFont(), false);
     if (context.templateEditor) {
         SetWindowPos(editor, context.templateEditor, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
     }
@@ -153,13 +290,26 @@ HWND CreatePageEditor(const PageEditorContext& context) {
     return editor;
 }
 
+std::unique_ptr<PageEditor> MakePageEditor(const PageEditorContext& context) {
+    return std::make_unique<WindowPageEditor>(context);
+}
+
 std::unique_ptr<PageEditor> WrapPageEditor(HWND editor) {
     return std::make_unique<WindowPageEditor>(editor);
 }
 
 HWND EditorWindow(const PageEditor& editor) {
-    auto window = dynamic_cast<const WindowPageEditor*>(&editor);
+    auto window = Lazy(editor);
     return window ? window->Window() : nullptr;
+}
+
+LOGFONTW EditorFontValues(const PageEditor& editor) {
+    auto window = Lazy(editor);
+    return window ? window->Font() : LOGFONTW{};
+}
+
+void OnPageEditorChange(HWND editor) {
+    if (auto* page = static_cast<WindowPageEditor*>(GetPropW(editor, kEditorProperty))) page->ReportChange();
 }
 
 void ApplyStoredFont(ProfileStore& store, const PageBook& book, KeptFont& kept) {
@@ -168,35 +318,59 @@ void ApplyStoredFont(ProfileStore& store, const PageBook& book, KeptFont& kept) 
     kept.faceName = store.Read(keys::kSettingsSection, keys::kFontName);
     bool anyKey = !size.empty() || !kept.faceName.empty();
 
-    const auto eachEditor = [&book](auto apply) {
+    // One pass over the pages per value, as the values are set one by one.
+    const auto eachEditor = [&book](const FontChange& change) {
         for (int32_t page = 1; page <= book.PageCount(); ++page) {
-            if (HWND editor = EditorWindow(book.Editor(page))) apply(editor);
+            if (WindowPageEditor* editor = Lazy(book.Editor(page))) editor->ChangeFont(change);
         }
     };
-    for (auto [key, set] : {std::pair{keys::kBold, &SetBold}, std::pair{keys::kUnderline, &SetUnderline},
-                            std::pair{keys::kStrikeout, &SetStrikeout}, std::pair{keys::kItalic, &SetItalic}}) {
+    for (auto key : {keys::kBold, keys::kUnderline, keys::kStrikeout, keys::kItalic}) {
         const std::string value = store.Read(keys::kSettingsSection, key);
         anyKey = anyKey || !value.empty();
-        if (keys::IsTrue(value)) eachEditor([set](HWND editor) { set(editor, true); });
+        if (!keys::IsTrue(value)) continue;
+        eachEditor(key == keys::kBold        ? Bold(true)
+                   : key == keys::kUnderline ? Underline(true)
+                   : key == keys::kStrikeout ? Strikeout(true)
+                                             : Italic(true));
     }
-    eachEditor([&kept](HWND editor) { SetFace(editor, kept.faceName); });
-    eachEditor([&kept](HWND editor) { SetSize(editor, kept.size); });
+    eachEditor(Face(kept.faceName));
+    eachEditor(Size(kept.size));
     kept.stored = anyKey;
 }
 
+namespace {
+template <typename Target>
+void ApplyValues(Target&& apply, int32_t size, std::string_view faceName, bool bold, bool underline, bool strikeout,
+                 bool italic) {
+    for (const FontChange& change :
+         {Size(size), Face(faceName), Bold(bold), Underline(underline), Strikeout(strikeout), Italic(italic)})
+        apply(change);
+}
+} // namespace
+
 void ApplyEditorFont(HWND editor, int32_t size, std::string_view faceName, bool bold, bool underline, bool strikeout,
                      bool italic) {
-    SetSize(editor, size);
-    SetFace(editor, faceName);
-    SetBold(editor, bold);
-    SetUnderline(editor, underline);
-    SetStrikeout(editor, strikeout);
-    SetItalic(editor, italic);
+    ApplyValues([editor](const FontChange& change) { SetFontValue(editor, change); }, size, faceName, bold, underline,
+                strikeout, italic);
+}
+
+void ApplyEditorFont(PageEditor& editor, int32_t size, std::string_view faceName, bool bold, bool underline,
+                     bool strikeout, bool italic) {
+    WindowPageEditor* page = Lazy(editor);
+    if (!page) return;
+    ApplyValues([page](const FontChange& change) { page->ChangeFont(change); }, size, faceName, bold, underline,
+                strikeout, italic);
 }
 
 void CopyEditorFont(HWND from, HWND to) {
     if (!IsWindow(from) || !IsWindow(to)) return;
     GiveFont(to, CurrentFont(from), true);
+}
+
+void CopyEditorFont(const PageEditor& from, PageEditor& to) {
+    WindowPageEditor* source = Lazy(from);
+    WindowPageEditor* target = Lazy(to);
+    if (source && target) target->SetFont(source->Font());
 }
 
 void ReadStoredFont(ProfileStore& store, KeptFont& kept) {

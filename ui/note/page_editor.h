@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,12 +15,23 @@
 class PngControl;
 class ProfileStore;
 
+// The page editors that hold an edit control, the one shown last first.  Each control (and its
+// font) counts against the 10,000 USER and 10,000 GDI objects a Windows process may own, so
+// their number is kept within limit: making one more gives back the window of the page shown
+// longest ago, which keeps its text and font values in memory like a page never shown.
+struct EditorWindows {
+    size_t limit = 500;
+    std::list<PageEditor*> made; // managed by the page editors
+};
+
 // What the page editors are given: the sheet picture they live on, the template editor they
-// are cloned from (and placed directly behind), and the program's transparency object.
+// are cloned from (and placed directly behind), the program's transparency object, and where
+// the editors made by MakePageEditor keep count of their windows (none: no limit).
 struct PageEditorContext {
     HWND parent = nullptr;
     HWND templateEditor = nullptr;
     PngControl* transparency = nullptr;
+    EditorWindows* windows = nullptr;
 };
 
 // The kept font values: set by ApplyStoredFont, read when a new page needs the font the
@@ -33,21 +46,38 @@ struct KeptFont {
 // border, directly behind the template editor.
 HWND CreatePageEditor(const PageEditorContext& context);
 
-// The page book's view of an editor window.  Destroying it destroys the window.
+// A page editor whose edit control is made only when it is first shown or given the focus.
+// Until then it keeps its text and the font values applied to it in memory; making the window
+// runs CreatePageEditor and then applies the recorded font and the text.  Once made, the
+// window stays (within the context's limit), with its own caret and undo.
+std::unique_ptr<PageEditor> MakePageEditor(const PageEditorContext& context);
+
+// The page book's view of an editor window that already exists.  Destroying it destroys the window.
 std::unique_ptr<PageEditor> WrapPageEditor(HWND editor);
 
-// Reads the six font keys, keeps size and face name, and applies them to pages 1..count.
+// Reads the six font keys, keeps size and face name, and applies them to pages 1..count,
+// windows made or not.
 void ApplyStoredFont(ProfileStore& store, const PageBook& book, KeptFont& kept);
 // Reads the six font keys and keeps size and face name, applying nothing.
 void ReadStoredFont(ProfileStore& store, KeptFont& kept);
 
 // Sets size, face name, bold, underline, strikeout and italic on one editor, in that order,
-// each style explicitly on or off.  faceName is ANSI (GBK) bytes.
+// each style explicitly on or off.  faceName is ANSI (GBK) bytes.  An editor without a window
+// records the values; no font is created for it until its window is made.
 void ApplyEditorFont(HWND editor, int32_t size, std::string_view faceName, bool bold, bool underline, bool strikeout,
                      bool italic);
+void ApplyEditorFont(PageEditor& editor, int32_t size, std::string_view faceName, bool bold, bool underline,
+                     bool strikeout, bool italic);
 
-// The window behind a page editor made by WrapPageEditor; null for any other kind.
+// The window behind a page editor of this file, once made; null before and for any other kind.
 HWND EditorWindow(const PageEditor& editor);
+
+// The font description an editor shows, or will show once its window is made.
+LOGFONTW EditorFontValues(const PageEditor& editor);
 
 // Gives `to` the font `from` shows, so a new page looks like the others.
 void CopyEditorFont(HWND from, HWND to);
+void CopyEditorFont(const PageEditor& from, PageEditor& to);
+
+// The user changed the text of this edit control (EN_CHANGE): its page editor tells the book.
+void OnPageEditorChange(HWND editor);

@@ -63,10 +63,9 @@ void PickEditorFont(Note& note) {
     PageBook& book = *note.book;
     ApplyStoredFont(*note.store, book, note.keptFont);
     const FontChoice& font = state->font;
-    for (int32_t page = 1; page <= book.PageCount(); ++page) {
-        if (HWND editor = EditorWindow(book.Editor(page)))
-            ApplyEditorFont(editor, font.size, font.faceName, font.bold, font.underline, font.strikeout, font.italic);
-    }
+    for (int32_t page = 1; page <= book.PageCount(); ++page)
+        ApplyEditorFont(book.Editor(page), font.size, font.faceName, font.bold, font.underline, font.strikeout,
+                        font.italic);
     WriteSetting(note, keys::kFontSize, IntToText(font.size));
     WriteSetting(note, keys::kFontName, font.faceName);
     WriteSetting(note, keys::kBold, keys::BoolText(font.bold));

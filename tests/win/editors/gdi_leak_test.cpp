@@ -8,6 +8,8 @@
 #include <winternl.h>
 
 #include <iostream>
+#include <memory>
+#include <vector>
 
 namespace editor_test {
 namespace {
@@ -114,6 +116,33 @@ TEST(GdiObjects, ReturnToWhereTheyStartedAfterPaintsFontChangesAndEditors) {
     EXPECT_LE(afterPaints - start, kSlack);
     EXPECT_LE(afterFonts - start, kSlack);
     EXPECT_LE(afterEditors - start, kSlack);
+}
+
+// Editors without a window record font values and make no font: a thousand pages that were
+// never shown cost no GDI objects, whatever fonts the settings window applies to them.
+TEST(GdiObjects, FontsOfPagesWithoutWindowsMakeNone) {
+    SheetHost host;
+    {
+        auto warm = MakePageEditor(host.Context());
+        ApplyEditorFont(*warm, 12, "Arial", true, false, false, false);
+        warm->Show();
+        Pump();
+    }
+    Pump();
+    const long start = GdiObjectCount();
+    std::vector<std::unique_ptr<PageEditor>> pages;
+    for (int i = 0; i < 1000; ++i)
+        pages.push_back(MakePageEditor(host.Context()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        pages[i]->SetText(u"a page never shown");
+        ApplyEditorFont(*pages[i], static_cast<int32_t>(9 + i % 5), i % 2 ? "Arial" : "\xbf\xac\xcc\xe5", i % 3 == 0,
+                        true, false, true);
+    }
+    for (size_t i = 1; i < pages.size(); ++i)
+        CopyEditorFont(*pages[0], *pages[i]);
+    const long afterFonts = GdiObjectCount();
+    EXPECT_EQ(afterFonts, start) << "no font for a page without a window";
+    EXPECT_EQ(EditorWindow(*pages[0]), nullptr);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "assets/click_sound.h"
 #include "ui/note/picture_control.h"
 
+#include "platform/codepage.h"
 #include "tests/win/screen_pixels.h"
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace {
@@ -353,6 +355,65 @@ LOGFONTW FontOf(HWND editor) {
     return font;
 }
 
+// The font a page's window gets; a page never shown yet is shown for a moment to make it.
+LOGFONTW FontOf(PageEditor& page) {
+    if (HWND editor = EditorWindow(page)) return FontOf(editor);
+    page.Show();
+    LOGFONTW font = FontOf(EditorWindow(page));
+    page.Hide();
+    return font;
+}
+
+std::vector<HWND> EditControls(const Note& note) {
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(note.controls.sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        if (lstrcmpiW(cls, L"Edit") == 0) found.push_back(child);
+    }
+    return found;
+}
+
+std::string ManyPages(int count) {
+    std::string content;
+    for (int i = 1; i <= count; ++i) content += "page " + std::to_string(i) + " of the note||";
+    return PagesFile(content, std::to_string(count));
+}
+
+// Only the pages shown have an edit control: a long note starts with the template and its
+// last page, and turning pages adds one control per page turned to.
+TEST_F(NoteTest, ALongNoteStartsWithAHandfulOfEditControls) {
+    const std::string stored = ManyPages(1000);
+    Start(stored);
+    ASSERT_EQ(book().PageCount(), 1000);
+    EXPECT_LE(EditControls(note()).size(), 3u);
+    EXPECT_EQ(ReadBytes(file), stored) << "the file already held the book";
+    for (int i = 0; i < 3; ++i) Press(note().controls.previousLabel);
+    EXPECT_EQ(WindowText(note().controls.counterLabel), L"997/1000");
+    EXPECT_LE(EditControls(note()).size(), 6u);
+    EXPECT_EQ(VisibleEditors(note()).size(), 1u);
+    for (int page : {1, 2, 500, 999, 1000})
+        EXPECT_EQ(PageText(page), u"page " + ToU16(std::to_wstring(page)) + u" of the note");
+}
+
+// What the user types reaches the file by the autosave: the edit control tells its page, which
+// tells the book; a note nobody types in writes nothing.
+TEST_F(NoteTest, TypingIsSavedAndAnIdleNoteWritesNothing) {
+    Start(ManyPages(20));
+    ASSERT_EQ(program->autosave.Period(), 100);
+    Press(note().controls.previousLabel);
+    HWND editor = VisibleEditors(note()).at(0);
+    SetFocus(editor);
+    SendMessageW(editor, EM_SETSEL, 0, 0);
+    for (wchar_t c : std::wstring(L"typed ")) SendMessageW(editor, WM_CHAR, c, 1);
+    Pump(400);
+    std::string content = program->store.Read(keys::kContentSection, keys::kContent);
+    EXPECT_NE(content.find("||typed page 19 of the note||"), std::string::npos);
+    FileStamp before = program->store.Stamp();
+    Pump(400);
+    EXPECT_EQ(program->store.Stamp(), before);
+}
+
 TEST_F(NoteTest, AStoredFontReachesEveryPageAndNewPagesTakeIt) {
     // 字体大小=12, 字体名称=宋体, 加粗=假
     Start(PagesFile("a||b||c||", "3") +
@@ -366,7 +427,7 @@ TEST_F(NoteTest, AStoredFontReachesEveryPageAndNewPagesTakeIt) {
     ASSERT_EQ(book().PageCount(), 4);
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE(page);
-        LOGFONTW font = FontOf(EditorWindow(book().Editor(page)));
+        LOGFONTW font = FontOf(book().Editor(page));
         EXPECT_STREQ(font.lfFaceName, L"宋体");
         EXPECT_EQ(font.lfHeight, height);
         EXPECT_EQ(font.lfWeight, 700); // 加粗=假 leaves the template's bold alone
@@ -377,7 +438,7 @@ TEST_F(NoteTest, AFirstRunKeepsTheTemplateFont) {
     Start(PagesFile("a||b||", "2"));
     Press(note().controls.newLabel);
     for (int page = 1; page <= 3; ++page) {
-        LOGFONTW font = FontOf(EditorWindow(book().Editor(page)));
+        LOGFONTW font = FontOf(book().Editor(page));
         EXPECT_STREQ(font.lfFaceName, L"张海山锐线体简");
         EXPECT_EQ(font.lfHeight, -21);
         EXPECT_EQ(font.lfWeight, 700);

@@ -67,6 +67,16 @@ inline LOGFONTW FontOf(HWND editor) {
     return font;
 }
 
+// The font a page shows on screen.  A page whose window was never made is shown for a moment,
+// so that what counts is the font its window really gets, not only the values it recorded.
+inline LOGFONTW FontOf(PageEditor& page) {
+    if (HWND editor = EditorWindow(page)) return FontOf(editor);
+    page.Show();
+    LOGFONTW font = FontOf(EditorWindow(page));
+    page.Hide();
+    return font;
+}
+
 inline int ScreenDpiY() {
     HDC screen = GetDC(nullptr);
     int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -133,10 +143,7 @@ protected:
         SendMessageW(c.templateEditor, WM_SETFONT, reinterpret_cast<WPARAM>(templateFontHandle), FALSE);
 
         book = std::make_unique<PageBook>(PageBookServices{
-            [this] {
-                return WrapPageEditor(
-                    CreatePageEditor({note.controls.sheet, note.controls.templateEditor, &transparency}));
-            },
+            [this] { return MakePageEditor({note.controls.sheet, note.controls.templateEditor, &transparency}); },
             [this](const std::string& text) { SetLabelText(note.controls.counterLabel, WidenAnsi(text)); },
             [this](PageSound sound) { sounds.push_back(sound); },
             [] {},
@@ -178,9 +185,12 @@ protected:
     virtual bool UseRealDialogs() const { return false; }
 
     // Pages 1..count exist and page current is shown; the sounds of getting there are forgotten.
+    // They are made as the note's start-up makes them: only the pages shown have a window.
     void MakePages(int count, int current) {
+        book->SetRebuilding(true);
         for (int i = 0; i < count; ++i)
             book->NewPage();
+        book->SetRebuilding(false);
         while (book->CurrentPage() > current)
             book->PreviousPage();
         sounds.clear();

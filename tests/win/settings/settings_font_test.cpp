@@ -56,16 +56,44 @@ TEST_F(SettingsTest, FontOkDressesEveryPageStoresSixKeysAndTurnsForthAndBack) {
         EXPECT_EQ(CounterText(), std::to_wstring(c.endPage) + L"/" + std::to_wstring(c.pages));
         for (int page = 1; page <= c.pages; ++page) {
             SCOPED_TRACE(page);
-            HWND editor = EditorWindow(book->Editor(page));
-            LOGFONTW font = FontOf(editor);
+            EXPECT_EQ(IsWindowVisible(EditorWindow(book->Editor(page))) != 0, page == c.endPage);
+            LOGFONTW font = FontOf(book->Editor(page));
             EXPECT_STREQ(font.lfFaceName, L"黑体");
             EXPECT_EQ(font.lfHeight, -MulDiv(14, ScreenDpiY(), 72));
             EXPECT_EQ(font.lfWeight, 0);
             EXPECT_TRUE(font.lfItalic);
             EXPECT_TRUE(font.lfStrikeOut);
             EXPECT_FALSE(font.lfUnderline);
-            EXPECT_EQ(IsWindowVisible(editor) != 0, page == c.endPage);
         }
+    }
+}
+
+// Pages never shown have no window when the font is chosen: they record the values, make no
+// font, and show the chosen font when they are first shown.
+TEST_F(SettingsTest, FontOkReachesPagesThatWereNeverShown) {
+    MakePages(5, 5);
+    chooserAnswer = Chosen();
+    Click(kFontButtonId); // ends on page 4: 下一页 does nothing, 上一页 shows page 4
+    ASSERT_EQ(book->CurrentPage(), 4);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(EditorWindow(book->Editor(page)), nullptr);
+        const LOGFONTW recorded = EditorFontValues(book->Editor(page));
+        EXPECT_STREQ(recorded.lfFaceName, L"黑体");
+        EXPECT_TRUE(recorded.lfItalic);
+    }
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        book->PreviousPage();
+        HWND shown = EditorWindow(book->Editor(book->CurrentPage()));
+        ASSERT_NE(shown, nullptr);
+        LOGFONTW font = FontOf(shown);
+        EXPECT_STREQ(font.lfFaceName, L"黑体");
+        EXPECT_EQ(font.lfHeight, -MulDiv(14, ScreenDpiY(), 72));
+        EXPECT_EQ(font.lfWeight, 0);
+        EXPECT_TRUE(font.lfItalic);
+        EXPECT_TRUE(font.lfStrikeOut);
+        EXPECT_FALSE(font.lfUnderline);
     }
 }
 
@@ -77,7 +105,7 @@ TEST_F(SettingsTest, FontCancelChangesNothing) {
         MakePages(3, current);
         std::vector<LOGFONTW> before;
         for (int page = 1; page <= 3; ++page)
-            before.push_back(FontOf(EditorWindow(book->Editor(page))));
+            before.push_back(FontOf(book->Editor(page)));
         std::wstring counter = CounterText();
         chooserAnswer.reset();
 
@@ -89,7 +117,7 @@ TEST_F(SettingsTest, FontCancelChangesNothing) {
         EXPECT_EQ(CounterText(), counter);
         EXPECT_TRUE(sounds.empty());
         for (int page = 1; page <= 3; ++page) {
-            LOGFONTW font = FontOf(EditorWindow(book->Editor(page)));
+            LOGFONTW font = FontOf(book->Editor(page));
             EXPECT_EQ(memcmp(&font, &before[static_cast<size_t>(page - 1)], sizeof font), 0) << "page " << page;
         }
     }
@@ -155,7 +183,7 @@ TEST_F(SettingsTest, EmptyChoiceIsStoredAsItIs) {
     for (auto key : {keys::kBold, keys::kUnderline, keys::kStrikeout, keys::kItalic})
         expected = WithValue(expected, key, keys::kFalse);
     EXPECT_EQ(FileBytes(), expected);
-    LOGFONTW font = FontOf(EditorWindow(book->Editor(1)));
+    LOGFONTW font = FontOf(book->Editor(1));
     EXPECT_STREQ(font.lfFaceName, L"宋体");
     EXPECT_EQ(font.lfHeight, 0);
 }

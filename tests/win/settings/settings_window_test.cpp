@@ -270,7 +270,7 @@ TEST_F(SettingsTest, SaveAppliesTheStoredFontToEveryPage) {
     Click(kSaveButtonId);
     for (int page = 1; page <= 2; ++page) {
         SCOPED_TRACE(page);
-        LOGFONTW font = FontOf(EditorWindow(book->Editor(page)));
+        LOGFONTW font = FontOf(book->Editor(page));
         EXPECT_STREQ(font.lfFaceName, L"宋体");
         EXPECT_EQ(font.lfHeight, height);
         EXPECT_EQ(font.lfWeight, FW_BOLD); // the template's bold stays: 加粗 is stored as 假
