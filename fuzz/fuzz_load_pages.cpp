@@ -8,6 +8,7 @@
 #include "tests/support/memory_editor.h"
 #include "model/text_services.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -68,6 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PageBook again = MakeMemoryBook();
         PageStore(store, SystemCodec()).LoadPages(again);
         if (Texts(again) != Texts(book)) std::abort();
+    }
+
+    // Another program rewrites the file with the second half of the input while a page is
+    // typed on here: whatever comes of it, the book stays whole and every typed text stays.
+    if (book.PageCount() >= 1) {
+        book.Editor(1).SetText(u"typed here");
+        files.file = std::string(bytes.substr(bytes.size() / 2));
+        ++files.version;
+        pages.SavePages(book);
+        pages.SavePages(book);
+        visible = 0;
+        for (int k = 1; k <= book.PageCount(); ++k) visible += static_cast<MemoryEditor&>(book.Editor(k)).visible;
+        if (book.PageCount() < 1 || book.CurrentPage() < 1 || book.CurrentPage() > book.PageCount() || visible != 1)
+            std::abort();
+        auto texts = Texts(book);
+        if (std::find(texts.begin(), texts.end(), u"typed here") == texts.end()) std::abort();
     }
     return 0;
 }

@@ -32,7 +32,7 @@ std::string ConfigStore::Read(std::string_view section, std::string_view key) {
 }
 
 FileError ConfigStore::ReadKeys(std::string_view section, std::span<const std::string_view> keys,
-                                std::vector<std::optional<std::string>>& values) {
+                                std::vector<std::optional<std::string>>& values, bool remember) {
     std::lock_guard lock(mutex_);
     values.clear();
     std::string bytes;
@@ -42,6 +42,7 @@ FileError ConfigStore::ReadKeys(std::string_view section, std::span<const std::s
     for (std::string_view key : keys) {
         const std::string* waiting = WaitingValue(section, key);
         values.push_back(waiting ? std::optional<std::string>(*waiting) : doc.Get(section, key));
+        if (remember) lastRead_[{std::string(section), std::string(key)}] = values.back().value_or(std::string());
     }
     return error;
 }
@@ -56,6 +57,7 @@ bool ConfigStore::Write(std::string_view section, std::string_view key, std::str
         it->value = value;
     else
         waiting_.push_back({std::string(section), std::string(key), std::string(value)});
+    lastRead_[{std::string(section), std::string(key)}] = std::string(value);
     return ReplaceLocked(section, {}) == FileError::None;
 }
 
@@ -63,6 +65,12 @@ FileError ConfigStore::WritePending() {
     std::lock_guard lock(mutex_);
     if (waiting_.empty()) return FileError::None;
     return ReplaceLocked({}, {});
+}
+
+std::optional<std::string> ConfigStore::Remembered(std::string_view section, std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = lastRead_.find({std::string(section), std::string(key)});
+    return it == lastRead_.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
 FileError ConfigStore::PendingError() const {
@@ -109,10 +117,7 @@ FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const K
             if (error != FileError::None) files_.Remove(tempPath_);
         }
     }
-    if (error == FileError::None) {
-        for (Waiting& w : waiting_) lastRead_[{std::move(w.section), std::move(w.key)}] = std::move(w.value);
-        waiting_.clear();
-    }
+    if (error == FileError::None) waiting_.clear();
     // A guard that failed says nothing about whether settings can be written.
     if (error != FileError::Changed) waitingError_ = error;
     return error;

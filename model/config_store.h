@@ -46,8 +46,9 @@ public:
     // Several keys of one section from one read of the file.  None: values holds each key's
     // value, nullopt where the key or the section is missing.  NotFound: there is no file and
     // every value is nullopt.  Any other error: the file could not be read; values is empty.
+    // With remember, the values are kept for Remembered (settings; not the pages).
     FileError ReadKeys(std::string_view section, std::span<const std::string_view> keys,
-                       std::vector<std::optional<std::string>>& values);
+                       std::vector<std::optional<std::string>>& values, bool remember = false);
 
     // Several keys of one section in one atomic replace (the pages and their count belong
     // together), with any settings still waiting to be written.  Safe to call from the page
@@ -62,6 +63,10 @@ public:
     FileError WritePending();
     // Why the settings written last are not in the file; None when none are waiting.
     FileError PendingError() const;
+
+    // A key's value as this program last read or wrote it (no file access); nullopt when it
+    // has not read or written that key.  Tells a change another program made from one's own.
+    std::optional<std::string> Remembered(std::string_view section, std::string_view key) const;
 
     FileStamp Stamp() { return files_.Stamp(path_); }
     const std::filesystem::path& Path() const { return path_; }

@@ -26,7 +26,7 @@ struct Numbering {
 
 // For each page of `from`, the page of `to` it is paired with in a longest common subsequence
 // (kNone where it has none).  Common runs at both ends are paired first, as edits tend to be few.
-std::vector<size_t> Pair(const Ids& from, const Ids& to) {
+template <typename Id> std::vector<size_t> Pair(const std::vector<Id>& from, const std::vector<Id>& to) {
     std::vector<size_t> pair(from.size(), kNone);
     size_t head = 0;
     while (head < from.size() && head < to.size() && from[head] == to[head]) {
@@ -111,17 +111,26 @@ public:
                 }
             }
         } else {
-            // Pages added, deleted and changed on both sides at once: keep this side's pages but
-            // for those the other side deleted or changed, then every page only the other side has.
+            // Pages added, deleted and changed on both sides at once: this side's pages, but for
+            // those the other side deleted or changed; every page only the other side has goes
+            // where the first of those was (or after this side's pages).
+            bool theirsPlaced = false;
+            auto placeTheirs = [&] {
+                for (size_t k = st.begin; k < st.end; ++k)
+                    if (!Holds(b_, sb, t_[k]) && !Holds(m_, sm, t_[k])) out_.pages.push_back(theirs_[k]);
+                theirsPlaced = true;
+            };
             for (size_t k = sm.begin; k < sm.end; ++k) {
                 const bool untouchedHere = Holds(b_, sb, m_[k]);
-                if (untouchedHere && !Holds(t_, st, m_[k])) continue;
+                if (untouchedHere && !Holds(t_, st, m_[k])) {
+                    if (k == current_) out_.current = out_.pages.size();
+                    if (!theirsPlaced) placeTheirs();
+                    continue;
+                }
                 if (k == current_) out_.current = out_.pages.size();
                 out_.pages.push_back(mine_[k]);
             }
-            if (currentHere && out_.current < start) out_.current = start;
-            for (size_t k = st.begin; k < st.end; ++k)
-                if (!Holds(b_, sb, t_[k]) && !Holds(m_, sm, t_[k])) out_.pages.push_back(theirs_[k]);
+            if (!theirsPlaced) placeTheirs();
         }
     }
 
@@ -165,4 +174,64 @@ MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageT
         it = tEnd + 1;
     }
     return merger.Finish();
+}
+
+uint64_t PageHash(std::u16string_view text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char16_t unit : text) {
+        hash ^= static_cast<uint64_t>(unit);
+        hash *= 1099511628211ull;
+    }
+    // 0 stands for "deleted" in the history.
+    return hash == 0 ? 1 : hash;
+}
+
+void PageHistory::Record(const std::vector<uint64_t>& before, const std::vector<uint64_t>& after) {
+    const std::vector<size_t> pairs = Pair(before, after);
+    auto remember = [this](uint64_t from, uint64_t to) {
+        if (from == to) return;
+        if (next_.insert_or_assign(from, to).second) order_.push_back(from);
+        while (order_.size() > kLimit) {
+            next_.erase(order_.front());
+            order_.pop_front();
+        }
+    };
+    size_t i = 0, j = 0;
+    while (i < before.size()) {
+        if (pairs[i] != kNone) {
+            j = pairs[i] + 1;
+            ++i;
+            continue;
+        }
+        // A changed stretch: before[i..iEnd) became after[j..jEnd).
+        size_t iEnd = i;
+        while (iEnd < before.size() && pairs[iEnd] == kNone) ++iEnd;
+        const size_t jEnd = iEnd < before.size() ? pairs[iEnd] : after.size();
+        for (size_t k = 0; i + k < iEnd; ++k) remember(before[i + k], j + k < jEnd ? after[j + k] : kDeleted);
+        i = iEnd;
+        j = jEnd;
+    }
+}
+
+PageTexts PageHistory::Freshen(const PageTexts& theirs, const PageTexts& base, const PageTexts& mine) const {
+    if (next_.empty()) return theirs;
+    std::unordered_map<uint64_t, const std::u16string*> inBase;
+    for (const std::u16string& text : base) inBase.emplace(PageHash(text), &text);
+    for (const std::u16string& text : mine) inBase.emplace(PageHash(text), &text);
+    PageTexts out;
+    out.reserve(theirs.size());
+    for (const std::u16string& text : theirs) {
+        uint64_t hash = PageHash(text);
+        // Follow what replaced it, as far as a page the base still has (or its deletion).
+        for (size_t steps = 0; !inBase.count(hash) && steps < kLimit; ++steps) {
+            auto it = next_.find(hash);
+            if (it == next_.end()) break;
+            hash = it->second;
+            if (hash == kDeleted) break;
+        }
+        if (hash == kDeleted) continue;
+        auto found = inBase.find(hash);
+        out.push_back(found != inBase.end() ? *found->second : text);
+    }
+    return out;
 }

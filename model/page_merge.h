@@ -3,7 +3,11 @@
 // computer's copy of the note, through a sync client) while pages were edited here: the pages
 // both sides started from, the pages here and the pages in the file.
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using PageTexts = std::vector<std::u16string>;
@@ -17,3 +21,28 @@ struct MergedPages {
 // follow that side; a page changed on both sides keeps the local text, with the other side's
 // text as a page right after it.  Nothing that either side wrote is dropped.
 MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageTexts& theirs, size_t currentMine);
+
+// A page text's fingerprint (64-bit FNV-1a): the history below keeps these, not the texts.
+uint64_t PageHash(std::u16string_view text);
+
+// What became of the page texts this side replaced.  Another copy of the note writes its
+// file from the version of this one it last received, so a page it did not touch can come
+// back as an older text of a page that was typed on here since.  Such a page is an old
+// version, not an edit: Freshen puts this side's version back in its place (and drops pages
+// deleted here since), so that the merge takes it as unchanged there.
+class PageHistory {
+public:
+    // The pages went from `before` to `after` (fingerprints).  Unchanged pages are paired by a
+    // longest common subsequence; within each changed stretch, pages are paired by place and
+    // those left over on the `before` side count as deleted.
+    void Record(const std::vector<uint64_t>& before, const std::vector<uint64_t>& after);
+    // `theirs` with each page that is an older version of a page of `base` (or, failing that,
+    // of `mine`) replaced by that page, and each older version of a page deleted here left out.
+    PageTexts Freshen(const PageTexts& theirs, const PageTexts& base, const PageTexts& mine) const;
+
+private:
+    static constexpr uint64_t kDeleted = 0;
+    static constexpr size_t kLimit = 4096; // replaced texts remembered, the oldest forgotten first
+    std::unordered_map<uint64_t, uint64_t> next_; // a text -> the one that replaced it
+    std::deque<uint64_t> order_;
+};

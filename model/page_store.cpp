@@ -2,11 +2,13 @@
 
 #include "model/config_keys.h"
 #include "model/page_book.h"
+#include "model/page_merge.h"
 #include "model/text_codec.h"
 #include "model/text_services.h"
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace {
 constexpr std::string_view kSeparator = "||";
@@ -17,15 +19,19 @@ constexpr std::string_view kSeparator = "||";
 // also must not start with white space, which the profile reader trims from the start of the
 // value.
 bool StorableVerbatim(std::string_view bytes, bool firstPage) {
-    for (char c : bytes)
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') return false;
     if (firstPage && !bytes.empty() &&
         (bytes.front() == ' ' || bytes.front() == '\t' || bytes.substr(0, 2) == "\xA1\xA1"))
         return false;
-    std::string probe(bytes);
-    probe += kSeparator;
-    auto items = SplitOnSeparator(probe, kSeparator);
-    return items.size() == 1 && items[0] == bytes;
+    // Scanned the way the split scans: a byte of 0x80 or above takes the next one with it.
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+        if (c == '|' && (i + 1 == bytes.size() || bytes[i + 1] == '|')) return false;
+        i += c >= 0x80 ? 2 : 1;
+    }
+    // A lead byte at the very end would swallow the separator that follows it.
+    return i == bytes.size();
 }
 
 void AppendUnit(std::string& out, char16_t unit) {
@@ -212,54 +218,83 @@ std::u16string UnescapePage(std::string_view stored, const TextCodec& codec) {
     return out;
 }
 
+namespace {
+// One page as stored: its item in 内容, and whether it is escaped.
+std::string EncodeItem(std::u16string_view text, bool firstPage, const TextCodec& codec, bool& escaped) {
+    auto bytes = codec.ToAnsiExact(text);
+    escaped = !bytes || !StorableVerbatim(*bytes, firstPage);
+    return escaped ? EscapePage(text, codec) : std::move(*bytes);
+}
+
+void AppendEscapedEntry(std::string& list, int32_t page, std::string_view item) {
+    if (!list.empty()) list += ',';
+    list += IntToText(page) + ":" + ChecksumText(ItemChecksum(item));
+}
+
+// Whether the stored form is exactly what the book would be stored as, page by page, without
+// building the whole encoded book (a long note would need a second copy of itself).
+bool StoresExactly(const StoredPages& stored, const PageBook& book, const TextCodec& codec) {
+    if (stored.count != IntToText(book.PageCount())) return false;
+    std::string_view content = stored.content;
+    std::string escapedList;
+    for (int32_t k = 1; k <= book.PageCount(); ++k) {
+        bool escaped = false;
+        std::string item = EncodeItem(book.Editor(k).Text(), k == 1, codec, escaped);
+        if (content.substr(0, item.size()) != item || content.substr(item.size(), kSeparator.size()) != kSeparator)
+            return false;
+        content.remove_prefix(item.size() + kSeparator.size());
+        if (escaped) AppendEscapedEntry(escapedList, k, item);
+    }
+    return content.empty() && escapedList == stored.escaped;
+}
+} // namespace
+
 StoredPages EncodePages(const PageBook& book, const TextCodec& codec) {
     StoredPages stored;
     stored.count = IntToText(book.PageCount());
     for (int32_t k = 1; k <= book.PageCount(); ++k) {
-        std::u16string text = book.Editor(k).Text();
-        auto bytes = codec.ToAnsiExact(text);
-        if (bytes && StorableVerbatim(*bytes, k == 1)) {
-            stored.content += *bytes;
-        } else {
-            std::string item = EscapePage(text, codec);
-            if (!stored.escaped.empty()) stored.escaped += ',';
-            stored.escaped += IntToText(k) + ":" + ChecksumText(ItemChecksum(item));
-            stored.content += item;
-        }
+        bool escaped = false;
+        std::string item = EncodeItem(book.Editor(k).Text(), k == 1, codec, escaped);
+        if (escaped) AppendEscapedEntry(stored.escaped, k, item);
+        stored.content += item;
         stored.content += kSeparator;
     }
     return stored;
 }
 
-std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec) {
-    auto items = SplitOnSeparator(content, kSeparator);
-    auto entries = ParsePageList(escaped);
-    std::vector<std::u16string> pages;
-    pages.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
+namespace {
+// Calls visit with each page text a stored book opens with: the decoded items as far as
+// 总页数 reaches, at least one.  One page at a time, so a long note is never held twice.
+template <typename Visit> void ForEachStoredPage(const StoredPages& stored, const TextCodec& codec, Visit visit) {
+    auto items = SplitOnSeparator(stored.content, kSeparator);
+    auto entries = ParsePageList(stored.escaped);
+    // A positive count takes that many items (the surplus is dropped; a count beyond the items
+    // makes no empty pages of its own).  A count that is missing, zero, negative or not a number
+    // is damage, not an instruction to throw the text away: the items are the pages.
+    const int32_t count = TextToInt(stored.count);
+    size_t total = items.size();
+    if (count > 0 && static_cast<size_t>(count) < total) total = static_cast<size_t>(count);
+    if (total == 0) visit(std::u16string());
+    for (size_t i = 0; i < total; ++i) {
         bool isEscaped = ListedAsEscaped(entries, static_cast<int32_t>(i + 1), items[i]);
-        pages.push_back(isEscaped ? UnescapePage(items[i], codec) : codec.FromAnsi(items[i]));
+        visit(isEscaped ? UnescapePage(items[i], codec) : codec.FromAnsi(items[i]));
     }
+}
+} // namespace
+
+std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec) {
+    std::vector<std::u16string> pages;
+    ForEachStoredPage(StoredPages{std::string(content), "", std::string(escaped)}, codec,
+                      [&pages](std::u16string text) { pages.push_back(std::move(text)); });
+    if (content.empty()) pages.clear();
     return pages;
 }
 
 std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const TextCodec& codec) {
-    std::vector<std::u16string> pages = DecodePages(stored.content, stored.escaped, codec);
-    // A positive count takes that many items (the surplus is dropped; a count beyond the items
-    // makes no empty pages of its own).  A count that is missing, zero, negative or not a number
-    // is damage, not an instruction to throw the text away: the items are the pages.
-    int32_t count = TextToInt(stored.count);
-    if (count > 0 && static_cast<size_t>(count) < pages.size()) pages.resize(static_cast<size_t>(count));
-    if (pages.empty()) pages.emplace_back();
+    std::vector<std::u16string> pages;
+    ForEachStoredPage(stored, codec, [&pages](std::u16string text) { pages.push_back(std::move(text)); });
     return pages;
 }
-
-namespace {
-// The editors report their changes to the book as they happen, so the idle tick visits no page.
-bool AnyModified(const PageBook& book) { return book.HasChanges(); }
-
-void ClearModified(const PageBook& book) { book.ClearChanges(); }
-} // namespace
 
 // The writer thread: takes the newest encoded book and writes it; a newer one handed over
 // while it writes replaces any that has not started yet.
@@ -268,32 +303,65 @@ struct PageStore::Writer {
     std::condition_variable wake;
     std::condition_variable idle;
     std::optional<StoredPages> pending;
+    // What the file holds under 内容 as far as the writer knows: what it wrote last, or what
+    // the window thread read.  A write goes ahead only while the file still holds it.
+    StoredPages guard;
     bool busy = false;
     bool stop = false;
     bool failed = false; // a save failed since the window thread last looked
     FileError lastError = FileError::None;
+    std::optional<StoredPages> written; // confirmed on disk since the window thread last looked
     FileStamp writtenStamp;
     std::thread thread;
 };
 
 namespace {
-KeyChange PageKeys(const StoredPages& stored, size_t index) {
-    switch (index) {
-    case 0: return {keys::kContent, stored.content};
-    case 1: return {keys::kPageCount, stored.count};
-    default:
-        return {keys::kEscapedPages,
-                stored.escaped.empty() ? std::nullopt : std::optional<std::string_view>(stored.escaped)};
-    }
+std::optional<std::string_view> EscapedValue(const StoredPages& stored) {
+    return stored.escaped.empty() ? std::nullopt : std::optional<std::string_view>(stored.escaped);
 }
 
-FileError WriteStored(ConfigStore& store, const StoredPages& stored) {
-    KeyChange changes[] = {PageKeys(stored, 0), PageKeys(stored, 1), PageKeys(stored, 2)};
-    return store.ReplaceKeys(keys::kContentSection, changes);
+// Writes the pages, unless another program changed them since `expected` was read (Changed).
+FileError WriteStored(ConfigStore& store, const StoredPages& stored, const StoredPages& expected) {
+    const KeyChange changes[] = {
+        {keys::kContent, stored.content}, {keys::kPageCount, stored.count}, {keys::kEscapedPages, EscapedValue(stored)}};
+    const KeyChange guard[] = {{keys::kContent, expected.content},
+                               {keys::kPageCount, expected.count},
+                               {keys::kEscapedPages, EscapedValue(expected)}};
+    return store.ReplaceKeys(keys::kContentSection, changes, guard);
 }
+
+std::vector<std::u16string> BookTexts(const PageBook& book) {
+    std::vector<std::u16string> texts;
+    texts.reserve(static_cast<size_t>(book.PageCount()));
+    for (int32_t k = 1; k <= book.PageCount(); ++k) texts.push_back(book.Editor(k).Text());
+    return texts;
+}
+
+std::vector<uint64_t> BookHashes(const PageBook& book) {
+    std::vector<uint64_t> hashes;
+    hashes.reserve(static_cast<size_t>(book.PageCount()));
+    for (int32_t k = 1; k <= book.PageCount(); ++k) hashes.push_back(PageHash(book.Editor(k).Text()));
+    return hashes;
+}
+
+// A file another program is still writing (a sync client that writes in place), or that it
+// left cut short: its pages are not taken in until it has stayed so for a while.
+bool LooksUnfinished(const StoredPages& stored, const StoredPages& before) {
+    const bool hadPages = !before.content.empty() || !before.count.empty();
+    if (stored.content.empty() && stored.count.empty()) return hadPages; // 内容 gone where it was
+    if (stored.count.empty() || stored.content.empty()) return true;
+    if (stored.content.size() < kSeparator.size() ||
+        stored.content.substr(stored.content.size() - kSeparator.size()) != kSeparator)
+        return true;
+    const int32_t count = TextToInt(stored.count);
+    return count <= 0 || static_cast<size_t>(count) > SplitOnSeparator(stored.content, kSeparator).size();
+}
+
+constexpr std::chrono::seconds kSettleTime{5};
 } // namespace
 
-PageStore::PageStore(ConfigStore& store, const TextCodec& codec) : store_(store), codec_(codec) {}
+PageStore::PageStore(ConfigStore& store, const TextCodec& codec)
+    : store_(store), codec_(codec), now_([] { return std::chrono::steady_clock::now(); }) {}
 
 PageStore::~PageStore() {
     if (!writer_) return;
@@ -316,16 +384,20 @@ void PageStore::StartWriter() {
             StoredPages job = std::move(*w->pending);
             w->pending.reset();
             w->busy = true;
+            StoredPages guard = w->guard;
             lock.unlock();
-            FileError error = WriteStored(store_, job);
+            FileError error = WriteStored(store_, job, guard);
             FileStamp stamp = store_.Stamp();
             lock.lock();
             w->busy = false;
             w->lastError = error;
-            if (error == FileError::None)
+            if (error == FileError::None) {
+                w->guard = job;
+                w->written = std::move(job);
                 w->writtenStamp = stamp;
-            else
+            } else {
                 w->failed = true;
+            }
             w->idle.notify_all();
         }
     });
@@ -346,60 +418,130 @@ void PageStore::WriteWaitingSettings() {
 }
 
 FileError PageStore::LastError() const {
-    if (waiting_ || !writer_) return lastError_;
-    std::lock_guard lock(writer_->mutex);
-    return writer_->lastError;
-}
-
-void PageStore::Submit(StoredPages stored) {
-    {
-        std::lock_guard lock(writer_->mutex);
-        writer_->pending = stored;
-    }
-    writer_->wake.notify_one();
-}
-
-SaveOutcome PageStore::SavePages(const PageBook& book, bool force) {
-    // Until the stored pages are in, writing the book would put one page over all of them.
-    if (waiting_) return SaveOutcome::Waiting;
-    FileStamp stamp = store_.Stamp();
-    bool fileAsKnown = known_ && stamp == knownStamp_;
+    if (readError_ != FileError::None) return readError_;
+    FileError error = lastError_;
     if (writer_) {
         std::lock_guard lock(writer_->mutex);
-        if (writer_->failed) {
-            writer_->failed = false;
-            known_.reset(); // write again, whatever the text is now
+        error = writer_->lastError;
+    }
+    // A write that found the file changed by another program is not a failure: the next tick
+    // takes the change in and writes again.
+    return error == FileError::Changed ? FileError::None : error;
+}
+
+bool PageStore::TakeFileChanged() { return std::exchange(fileChanged_, false); }
+
+// Takes in what the writer thread has done since the last look; true while a save of ours is
+// on its way to the file (the file is then ours to change).
+bool PageStore::CollectWriter() {
+    if (!writer_) return false;
+    std::lock_guard lock(writer_->mutex);
+    if (writer_->written) {
+        base_ = std::move(*writer_->written);
+        writer_->written.reset();
+        knownStamp_ = writer_->writtenStamp;
+    }
+    if (writer_->failed) {
+        writer_->failed = false;
+        known_.reset(); // write again, whatever the text is now
+        if (writer_->lastError == FileError::Changed) checkFile_ = true;
+    }
+    return writer_->pending || writer_->busy;
+}
+
+PageStore::FileCheck PageStore::CheckFile(PageBook& book) {
+    StoredPages onDisk;
+    FileStamp stamp;
+    if (!ReadStored(onDisk, stamp)) return FileCheck::Unreadable;
+    if (onDisk == base_) {
+        // Only the settings changed, or the stamp alone: the pages are as this program left them.
+        checkFile_ = false;
+        knownStamp_ = stamp;
+        fileChanged_ = true;
+        return FileCheck::Same;
+    }
+    if (LooksUnfinished(onDisk, base_)) {
+        if (!unsettled_ || unsettled_->first != stamp) unsettled_ = {stamp, now_()};
+        if (now_() - unsettled_->second < kSettleTime) return FileCheck::Unsettled;
+    }
+    unsettled_.reset();
+    checkFile_ = false;
+    fileChanged_ = true;
+
+    const std::vector<std::u16string> base = StoredPageTexts(base_, codec_);
+    const std::vector<std::u16string> written = StoredPageTexts(onDisk, codec_);
+    std::vector<std::u16string> mine = BookTexts(book);
+    // Pages the other side wrote from an older version of this note are not its edits.
+    const std::vector<std::u16string> theirs = history_.Freshen(written, base, mine);
+    MergedPages merged = MergePages(base, mine, theirs, static_cast<size_t>(std::max(book.CurrentPage(), 1) - 1));
+    mine.clear();
+    book.SetPages(merged.pages, static_cast<int32_t>(merged.current) + 1);
+    savedHashes_ = BookHashes(book);
+    base_ = onDisk;
+    known_ = std::move(onDisk);
+    knownStamp_ = stamp;
+    if (merged.pages != written) return FileCheck::Merged;
+    // The book is now what the file holds: nothing to write back.
+    book.ClearChanges();
+    compareNext_ = false;
+    return FileCheck::TakenIn;
+}
+
+SaveOutcome PageStore::SavePages(PageBook& book, bool force) {
+    // Until the stored pages are in, writing the book would put one page over all of them.
+    if (waiting_) return SaveOutcome::Waiting;
+    const bool saveUnderWay = CollectWriter();
+    if (!saveUnderWay && (checkFile_ || store_.Stamp() != knownStamp_)) {
+        // Another program wrote the file (or settings of ours did): what it wrote is read
+        // before anything of ours goes over it.
+        switch (CheckFile(book)) {
+        case FileCheck::Unreadable: return SaveOutcome::Failed;
+        case FileCheck::Unsettled: return SaveOutcome::Unchanged;
+        case FileCheck::Same: break;
+        case FileCheck::TakenIn: return SaveOutcome::TakenIn;
+        case FileCheck::Merged: force = true; break;
         }
-        if (writer_->writtenStamp.exists) knownStamp_ = writer_->writtenStamp;
-        // While a save of ours is under way the file is ours to change.
-        fileAsKnown = known_ && (writer_->pending || writer_->busy || stamp == knownStamp_);
     }
     // The idle case, ten times a second: nothing typed, nobody touched the file.
-    if (!force && fileAsKnown && !compareNext_ && !AnyModified(book)) return SaveOutcome::Unchanged;
-
-    StoredPages stored = EncodePages(book, codec_);
-    if (!force && fileAsKnown && *known_ == stored) {
-        ClearModified(book);
+    if (!force && known_ && !compareNext_ && !book.HasChanges()) return SaveOutcome::Unchanged;
+    if (!force && known_ && compareNext_ && StoresExactly(*known_, book, codec_)) {
+        book.ClearChanges();
         compareNext_ = false;
         return SaveOutcome::Unchanged;
     }
 
-    if (writer_) {
-        Submit(stored);
-        known_ = std::move(stored);
-        ClearModified(book);
+    StoredPages stored = EncodePages(book, codec_);
+    if (!force && known_ && *known_ == stored) {
+        book.ClearChanges();
         compareNext_ = false;
+        return SaveOutcome::Unchanged;
+    }
+    book.ClearChanges();
+    compareNext_ = false;
+    // The texts this save replaces are remembered as older versions of the new ones.
+    std::vector<uint64_t> hashes = BookHashes(book);
+    history_.Record(savedHashes_, hashes);
+    savedHashes_ = std::move(hashes);
+    if (writer_) {
+        {
+            std::lock_guard lock(writer_->mutex);
+            // While a save of ours is on its way, the file will hold it when this one runs.
+            if (!writer_->pending && !writer_->busy) writer_->guard = base_;
+            writer_->pending = stored;
+        }
+        writer_->wake.notify_one();
+        known_ = std::move(stored);
         return SaveOutcome::Written;
     }
-    lastError_ = WriteStored(store_, stored);
+    lastError_ = WriteStored(store_, stored, base_);
     if (lastError_ != FileError::None) {
         known_.reset(); // retry at the next tick whatever the text is then
+        if (lastError_ == FileError::Changed) checkFile_ = true;
         return SaveOutcome::Failed;
     }
-    known_ = std::move(stored);
     knownStamp_ = store_.Stamp();
-    ClearModified(book);
-    compareNext_ = false;
+    base_ = stored;
+    known_ = std::move(stored);
     return SaveOutcome::Written;
 }
 
@@ -409,17 +551,19 @@ bool PageStore::ReadStored(StoredPages& stored, FileStamp& stamp) {
     std::vector<std::optional<std::string>> values;
     FileError error = store_.ReadKeys(keys::kContentSection, kPageKeys, values);
     if (error != FileError::None && error != FileError::NotFound) {
-        lastError_ = error;
+        readError_ = error;
         return false;
     }
-    stored = {values[0].value_or(""), values[1].value_or(""), values[2].value_or("")};
+    readError_ = FileError::None;
+    stored = {std::move(values[0]).value_or(""), std::move(values[1]).value_or(""), std::move(values[2]).value_or("")};
     return true;
 }
 
 // The file as read is what this program knows of it; the book is saved once if it differs.
 void PageStore::Adopt(StoredPages onDisk, FileStamp stamp, PageBook& book) {
     waiting_ = false;
-    lastError_ = FileError::None;
+    savedHashes_ = BookHashes(book);
+    base_ = onDisk;
     known_ = std::move(onDisk);
     knownStamp_ = stamp;
     compareNext_ = true;
@@ -429,15 +573,18 @@ void PageStore::Adopt(StoredPages onDisk, FileStamp stamp, PageBook& book) {
 LoadOutcome PageStore::LoadPages(PageBook& book) {
     StoredPages onDisk;
     FileStamp stamp;
-    bool readable = ReadStored(onDisk, stamp);
-    std::vector<std::u16string> pages = readable ? StoredPageTexts(onDisk, codec_) : std::vector<std::u16string>(1);
+    const bool readable = ReadStored(onDisk, stamp);
 
     // Nothing is written while rebuilding; the book is saved once at the end.
     book.SetRebuilding(true);
-    for (const std::u16string& text : pages) {
+    auto append = [&book](std::u16string text) {
         book.NewPage();
         book.Editor(book.PageCount()).SetText(text);
-    }
+    };
+    if (readable)
+        ForEachStoredPage(onDisk, codec_, append);
+    else
+        append(std::u16string());
     book.SetRebuilding(false);
 
     if (!readable) {

@@ -5,13 +5,17 @@
 // leading space on the first page, ...) is stored escaped and named under 转义页; see
 // docs/file-format.md.
 #include "model/config_store.h"
+#include "model/page_merge.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class PageBook;
@@ -22,6 +26,7 @@ enum class SaveOutcome {
     Unchanged, // the file already held exactly this book; nothing was written
     Failed,    // nothing was written; the text stays in the editors and the next save retries
     Waiting,   // the stored pages have not been read yet, so the file is not ours to write
+    TakenIn,   // another program changed the pages and nothing was typed here: the book took them
 };
 
 enum class LoadOutcome {
@@ -53,11 +58,17 @@ public:
     PageStore(ConfigStore& store, const TextCodec& codec);
     ~PageStore(); // finishes a save still under way
 
-    // Writes the book unless the file already holds exactly it (and nobody changed the file
-    // since this program last wrote or read it); force writes in any case.  With the writer
-    // started, Written means the save was handed over; a failure shows in LastError and the
-    // next call tries again.
-    SaveOutcome SavePages(const PageBook& book, bool force = false);
+    // Writes the book unless the file already holds exactly it; force writes in any case.
+    // With the writer started, Written means the save was handed over; a failure shows in
+    // LastError and the next call tries again.
+    //
+    // When another program changed the file since this one last read or wrote it (another
+    // computer's copy of the note, through a sync client), its pages are read first and never
+    // written over unseen: with nothing typed here the book takes them (TakenIn, no write);
+    // otherwise both sides are merged against the pages both started from, and the merge is
+    // written.  A file still being written (cut short, its section gone) is left alone until it
+    // is whole or has stayed so for a few seconds.
+    SaveOutcome SavePages(PageBook& book, bool force = false);
 
     // Rebuilds the book from the file: one NewPage per stored page, then at most one save.
     // When the file exists but cannot be read, the book gets one empty page and nothing is
@@ -82,9 +93,18 @@ public:
     // not be read.
     FileError LastError() const;
 
+    // Whether the file was found changed (settings or pages) since the last call: the caller
+    // applies settings another program changed.
+    bool TakeFileChanged();
+
+    // The clock that tells how long a file has looked unfinished (tests set their own).
+    void SetClock(std::function<std::chrono::steady_clock::time_point()> now) { now_ = std::move(now); }
+
 private:
     struct Writer;
-    void Submit(StoredPages stored);
+    enum class FileCheck { Unreadable, Unsettled, Same, TakenIn, Merged };
+    bool CollectWriter();
+    FileCheck CheckFile(PageBook& book);
     // One read of section 内容; false when the file exists but could not be read.
     bool ReadStored(StoredPages& stored, FileStamp& stamp);
     void Adopt(StoredPages onDisk, FileStamp stamp, PageBook& book);
@@ -92,9 +112,17 @@ private:
     ConfigStore& store_;
     const TextCodec& codec_;
     std::optional<StoredPages> known_; // what the file holds, as far as this program knows
+    StoredPages base_;                 // what the file last held for certain: read, or written
+    PageHistory history_;              // what became of the texts this note replaced
+    std::vector<uint64_t> savedHashes_; // the book as last saved or read, page by page
     FileStamp knownStamp_;
+    bool checkFile_ = false;    // a write found the file changed: read it at the next save
+    bool fileChanged_ = false;  // see TakeFileChanged
+    std::optional<std::pair<FileStamp, std::chrono::steady_clock::time_point>> unsettled_;
+    std::function<std::chrono::steady_clock::time_point()> now_;
     bool compareNext_ = true; // the book may differ from known_ without any editor knowing
     bool waiting_ = false;    // the stored pages have not been read yet
-    FileError lastError_ = FileError::None;
+    FileError lastError_ = FileError::None; // of the last write, without the writer thread
+    FileError readError_ = FileError::None; // of the last read, while it fails
     std::unique_ptr<Writer> writer_;
 };

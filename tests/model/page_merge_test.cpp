@@ -92,4 +92,24 @@ TEST(MergePages, TenThousandPagesWithAFewEditsEach) {
     EXPECT_EQ(merged.current, 10u);
 }
 
+// Older versions of this side's pages are put back to the version they became.
+TEST(PageHistory, FreshensOlderVersionsOfThisSidesPages) {
+    auto hashes = [](const PageTexts& pages) {
+        std::vector<uint64_t> out;
+        for (const auto& text : pages) out.push_back(PageHash(text));
+        return out;
+    };
+    PageHistory history;
+    const PageTexts v1 = {u"a", u"b", u"c", u"d"};
+    const PageTexts v2 = {u"a", u"b2", u"c", u"d"};     // typed on page 2
+    const PageTexts v3 = {u"a", u"b23", u"d", u"new"};  // typed again, c deleted, a page added
+    history.Record(hashes(v1), hashes(v2));
+    history.Record(hashes(v2), hashes(v3));
+    EXPECT_EQ(history.Freshen({u"A", u"b", u"c", u"d"}, v3, v3), (PageTexts{u"A", u"b23", u"d"}));
+    EXPECT_EQ(history.Freshen({u"a", u"b2", u"x", u"d"}, v3, v3), (PageTexts{u"a", u"b23", u"x", u"d"}));
+    EXPECT_EQ(history.Freshen({u"unrelated"}, v3, v3), (PageTexts{u"unrelated"}));
+    PageHistory empty;
+    EXPECT_EQ(empty.Freshen({u"b"}, v3, v3), (PageTexts{u"b"}));
+}
+
 } // namespace

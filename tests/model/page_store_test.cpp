@@ -202,7 +202,7 @@ TEST_F(PageStoreTest, StartUpWritesAtMostOnceAndNotAtAllWhenTheFileHoldsTheBook)
     EXPECT_EQ(ReadFile(File()), PlainFile("a||b||", "2"));
 }
 
-TEST_F(PageStoreTest, AnIdleNoteWritesNothingButAnOutsideChangeIsOverwritten) {
+TEST_F(PageStoreTest, AnIdleNoteWritesNothingAndTakesInAnOutsideChange) {
     auto note = Start();
     int before = files.Writes();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
@@ -213,8 +213,12 @@ TEST_F(PageStoreTest, AnIdleNoteWritesNothingButAnOutsideChangeIsOverwritten) {
     EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
 
     WriteFile(File(), PlainFile("someone else||and more||", "2"));
-    EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Written);
-    EXPECT_EQ(ReadFile(File()), PlainFile("typed||", "1"));
+    int writes = files.Writes();
+    EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::TakenIn);
+    EXPECT_EQ(note->Texts(), (std::vector<std::u16string>{u"someone else", u"and more"}));
+    EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
+    EXPECT_EQ(files.Writes(), writes);
+    EXPECT_EQ(ReadFile(File()), PlainFile("someone else||and more||", "2"));
 }
 
 TEST_F(PageStoreTest, PageSavesKeepTheSettingsSection) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -43,7 +44,11 @@ public:
         if (Fails(FileOp::Read)) return error_;
         return RealFileSystem().ReadAll(path, bytes);
     }
-    FileStamp Stamp(const std::filesystem::path& path) override { return RealFileSystem().Stamp(path); }
+    // A frozen stamp stands for a change the stamp cannot show (a coarse clock, the same size).
+    void FreezeStamp(bool frozen) { frozen_ = frozen ? std::optional<FileStamp>(FileStamp{true, 1, 1}) : std::nullopt; }
+    FileStamp Stamp(const std::filesystem::path& path) override {
+        return frozen_ ? *frozen_ : RealFileSystem().Stamp(path);
+    }
     FileError CreateTemp(const std::filesystem::path& temp) override {
         return Fails(FileOp::Create) ? error_ : RealFileSystem().CreateTemp(temp);
     }
@@ -75,4 +80,5 @@ private:
     int failAt_ = 0;
     FileError error_ = FileError::Other;
     bool sticky_ = false;
+    std::optional<FileStamp> frozen_;
 };

@@ -10,6 +10,7 @@
 #include "ui/note/drawer.h"
 #include "ui/note/label.h"
 #include "ui/note/picture_control.h"
+#include "ui/note/stored_settings.h"
 #include "ui/note/toolbar.h"
 #include "ui/settings/settings_window.h"
 
@@ -28,13 +29,15 @@ enum ControlId : int {
     kSettingsLabelId,
     kBarButtonId = 301,
 };
-enum TimerId : UINT_PTR { kSlideOutTimer = 1, kSlideBackTimer, kAutosaveTimer, kRetryTimer };
+enum TimerId : UINT_PTR { kSlideOutTimer = 1, kSlideBackTimer, kAutosaveTimer, kWatchTimer };
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr int kAutosaveBeforeFocus = 30000;
 constexpr int kAutosaveAfterFocus = 100;
-// While the file cannot be read, or settings wait to be written, it is tried this often even
-// before the note has had the focus.
+// The file is looked at this often even before the note has had the focus, so that a change
+// another program (a sync client) makes shows within a second; and more often while the file
+// cannot be read or settings wait to be written.
+constexpr int kWatchPeriod = 1000;
 constexpr int kRetryPeriod = 500;
 
 // The save notice's two places on the sheet, across the page editors: over the foot of the
@@ -101,7 +104,7 @@ void CreateControls(NoteProgram& program, HWND window) {
     program.slideOut.Bind(window);
     program.slideBack.Bind(window);
     program.autosave.Bind(window);
-    program.retry.Bind(window);
+    program.watch.Bind(window);
 }
 
 const wchar_t* SaveProblemText(FileError error) {
@@ -116,7 +119,7 @@ const wchar_t* SaveProblemText(FileError error) {
 // What the sheet must say about the file, if anything: that the note waits for a file it
 // cannot read, or why the last save did not reach it.
 std::wstring FileNoticeText(NoteProgram& program) {
-    if (program.pages.Waiting()) return L"正在等待配置文件…";
+    if (program.pages.Waiting() || !program.settingsRead) return L"正在等待配置文件…";
     // Saves are written on the page writer's thread; what it last found is the state to show.
     FileError error = program.pages.LastError();
     if (error == FileError::None) error = program.store.PendingError();
@@ -127,7 +130,7 @@ std::wstring FileNoticeText(NoteProgram& program) {
 // editors and the retries go on until the file takes it.
 void RecordSave(NoteProgram& program, SaveOutcome) {
     std::wstring text = FileNoticeText(program);
-    program.retry.SetPeriod(text.empty() ? 0 : kRetryPeriod);
+    program.watch.SetPeriod(text.empty() ? kWatchPeriod : kRetryPeriod);
     if (text == program.fileNotice) return;
     program.fileNotice = text;
     if (!text.empty()) SetLabelText(program.saveNotice, text);
@@ -136,32 +139,48 @@ void RecordSave(NoteProgram& program, SaveOutcome) {
 
 void SavePages(NoteProgram& program, bool force) { RecordSave(program, program.pages.SavePages(program.book, force)); }
 
-void ApplyStoredSettings(NoteProgram& program) {
+// Skins, switches and mute as start-up applies them.
+void ApplyStoredSettings(NoteProgram& program, const StoredSettings& settings) {
     Note& note = program.note;
-    ProfileStore& store = program.store;
-    std::string background = store.Read(keys::kSettingsSection, keys::kBackground);
-    std::string bar = store.Read(keys::kSettingsSection, keys::kBar);
-    note.muteSetting = store.Read(keys::kSettingsSection, keys::kMute);
-    bool keepOnTop = keys::IsTrue(store.Read(keys::kSettingsSection, keys::kKeepOnTop));
+    note.muteSetting = settings.mute;
+    bool keepOnTop = keys::IsTrue(settings.keepOnTop);
     SetSettingsBoxes(note, keepOnTop, keys::IsTrue(note.muteSetting));
-    SetSheetSkin(note, ResolveBackgroundSkin(background));
-    SetBarSkin(note, ResolveBarSkin(bar));
+    SetSheetSkin(note, ResolveBackgroundSkin(settings.background));
+    SetBarSkin(note, ResolveBarSkin(settings.bar));
     SetKeepOnTop(note, keepOnTop);
 }
 
 // The stored font reaches the pages only when the file holds one: a first run keeps the
 // template's font.
-void ApplyFontIfStored(NoteProgram& program) {
-    ReadStoredFont(program.store, program.note.keptFont);
-    if (program.note.keptFont.stored) ApplyStoredFont(program.store, program.book, program.note.keptFont);
+void ApplyFontIfStored(NoteProgram& program, const StoredFont& font) {
+    if (font.Any()) ApplyStoredFont(font, program.book, program.note.keptFont);
 }
 
 // Once a file that could not be read at start-up can be: its pages join the book and its
 // settings are applied as start-up would have (settings changed meanwhile win).
 void TakeInStoredFile(NoteProgram& program) {
     if (program.pages.RetryLoad(program.book) != LoadOutcome::Loaded) return;
-    ApplyStoredSettings(program);
-    ApplyFontIfStored(program);
+    StoredSettings settings;
+    if (!ReadStoredSettings(program.store, settings)) return; // locked again: the next tick
+    program.settingsRead = true;
+    ApplyStoredSettings(program, settings);
+    ApplyFontIfStored(program, settings.font);
+}
+
+// Settings another program changed in the file (another computer's copy of the note) are
+// applied as start-up applies them; those this program wrote itself are already in place.
+void TakeInOutsideSettings(NoteProgram& program) {
+    const StoredSettings before = RememberedSettings(program.store);
+    StoredSettings now;
+    if (!ReadStoredSettings(program.store, now) || now == before) return;
+    Note& note = program.note;
+    if (now.background != before.background) SetSheetSkin(note, ResolveBackgroundSkin(now.background));
+    if (now.bar != before.bar) SetBarSkin(note, ResolveBarSkin(now.bar));
+    if (now.mute != before.mute) note.muteSetting = now.mute;
+    if (now.keepOnTop != before.keepOnTop) SetKeepOnTop(note, keys::IsTrue(now.keepOnTop));
+    if (now.mute != before.mute || now.keepOnTop != before.keepOnTop)
+        SetSettingsBoxes(note, keys::IsTrue(now.keepOnTop), keys::IsTrue(now.mute));
+    if (now.font != before.font) ApplyFontIfStored(program, now.font);
 }
 
 void SetIcons(HWND hwnd) {
@@ -188,11 +207,23 @@ void OnCreate(NoteProgram& program, HWND hwnd) {
     SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     CreateSettingsWindow(program.note, left - 90, top + 30);
-    ApplyStoredSettings(program);
+    // One read for the ten settings, and one for the pages: a long note is read twice, not
+    // once a key.  A file that cannot be read gives what a first run has, until it can.
+    StoredSettings settings;
+    program.settingsRead = ReadStoredSettings(program.store, settings);
+    ApplyStoredSettings(program, settings);
+    // No page exists yet: this only keeps the stored size and face name.
+    ApplyStoredFont(settings.font, program.book, program.note.keptFont);
 
-    ApplyStoredFont(program.store, program.book, program.note.keptFont);
     program.pages.LoadPages(program.book);
-    ApplyFontIfStored(program);
+    if (!program.settingsRead) {
+        // The file came free between the two reads: its settings are due too.
+        if (!program.pages.Waiting() && ReadStoredSettings(program.store, settings)) {
+            program.settingsRead = true;
+            ApplyStoredSettings(program, settings);
+        }
+    }
+    ApplyFontIfStored(program, settings.font);
     RecordSave(program, SaveOutcome::Unchanged);
 }
 
@@ -208,11 +239,12 @@ void OnActivate(NoteProgram& program, WPARAM wParam) {
     if (program.book.CurrentPage() >= 1) program.book.Editor(program.book.CurrentPage()).Focus();
 }
 
-// Also the retry tick: while the file could not be read it is read again, and settings the
-// file could not take are written.
+// Also the watch tick: while the file could not be read it is read again, what another
+// program changed in it is taken in, and settings the file could not take are written.
 void OnAutosaveTick(NoteProgram& program) {
-    if (program.pages.Waiting()) TakeInStoredFile(program);
+    if (program.pages.Waiting() || !program.settingsRead) TakeInStoredFile(program);
     SavePages(program, false);
+    if (program.pages.TakeFileChanged()) TakeInOutsideSettings(program);
     program.pages.WriteWaitingSettings();
 }
 
@@ -221,7 +253,7 @@ void OnTimer(NoteProgram& program, UINT_PTR id) {
     case kSlideOutTimer: OnSlideOutTick(program); break;
     case kSlideBackTimer: OnSlideBackTick(program); break;
     case kAutosaveTimer:
-    case kRetryTimer: OnAutosaveTick(program); break;
+    case kWatchTimer: OnAutosaveTick(program); break;
     }
 }
 
@@ -307,7 +339,7 @@ NoteProgram::NoteProgram(const std::filesystem::path& configPath, FileSystem& fi
           [this] { SavePages(*this, true); },
       }),
       slideOut(kSlideOutTimer, 0), slideBack(kSlideBackTimer, 0), autosave(kAutosaveTimer, kAutosaveBeforeFocus),
-      retry(kRetryTimer, 0) {
+      watch(kWatchTimer, kWatchPeriod) {
     note.store = &store;
     note.pages = &pages;
     note.book = &book;

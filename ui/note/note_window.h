@@ -25,8 +25,9 @@ struct NoteProgram {
     TimerSlot slideOut;
     TimerSlot slideBack;
     TimerSlot autosave;
-    TimerSlot retry; // runs while the file cannot be read or settings wait to be written
+    TimerSlot watch; // looks at the file every second; twice a second while it cannot be used
     bool hadFocus = false;
+    bool settingsRead = false; // the stored settings were read and applied (or there were none)
     std::wstring fileNotice; // what the save notice says; hidden while empty
     HWND saveNotice = nullptr;
 };

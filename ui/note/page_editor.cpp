@@ -312,11 +312,20 @@ void OnPageEditorChange(HWND editor) {
     if (auto* page = static_cast<WindowPageEditor*>(GetPropW(editor, kEditorProperty))) page->ReportChange();
 }
 
+StoredFont ReadStoredFont(ProfileStore& store) {
+    // Each key is a read of its own, as the settings window's buttons have always read them.
+    auto read = [&store](std::string_view key) { return store.Read(keys::kSettingsSection, key); };
+    return {read(keys::kFontSize), read(keys::kFontName),  read(keys::kBold),
+            read(keys::kUnderline), read(keys::kStrikeout), read(keys::kItalic)};
+}
+
 void ApplyStoredFont(ProfileStore& store, const PageBook& book, KeptFont& kept) {
-    const std::string size = store.Read(keys::kSettingsSection, keys::kFontSize);
-    kept.size = TextToInt(size);
-    kept.faceName = store.Read(keys::kSettingsSection, keys::kFontName);
-    bool anyKey = !size.empty() || !kept.faceName.empty();
+    ApplyStoredFont(ReadStoredFont(store), book, kept);
+}
+
+void ApplyStoredFont(const StoredFont& font, const PageBook& book, KeptFont& kept) {
+    kept.size = TextToInt(font.size);
+    kept.faceName = font.faceName;
 
     // One pass over the pages per value, as the values are set one by one.
     const auto eachEditor = [&book](const FontChange& change) {
@@ -324,18 +333,13 @@ void ApplyStoredFont(ProfileStore& store, const PageBook& book, KeptFont& kept) 
             if (WindowPageEditor* editor = Lazy(book.Editor(page))) editor->ChangeFont(change);
         }
     };
-    for (auto key : {keys::kBold, keys::kUnderline, keys::kStrikeout, keys::kItalic}) {
-        const std::string value = store.Read(keys::kSettingsSection, key);
-        anyKey = anyKey || !value.empty();
-        if (!keys::IsTrue(value)) continue;
-        eachEditor(key == keys::kBold        ? Bold(true)
-                   : key == keys::kUnderline ? Underline(true)
-                   : key == keys::kStrikeout ? Strikeout(true)
-                                             : Italic(true));
-    }
+    if (keys::IsTrue(font.bold)) eachEditor(Bold(true));
+    if (keys::IsTrue(font.underline)) eachEditor(Underline(true));
+    if (keys::IsTrue(font.strikeout)) eachEditor(Strikeout(true));
+    if (keys::IsTrue(font.italic)) eachEditor(Italic(true));
     eachEditor(Face(kept.faceName));
     eachEditor(Size(kept.size));
-    kept.stored = anyKey;
+    kept.stored = font.Any();
 }
 
 namespace {
@@ -373,12 +377,3 @@ void CopyEditorFont(const PageEditor& from, PageEditor& to) {
     if (source && target) target->SetFont(source->Font());
 }
 
-void ReadStoredFont(ProfileStore& store, KeptFont& kept) {
-    const std::string size = store.Read(keys::kSettingsSection, keys::kFontSize);
-    kept.size = TextToInt(size);
-    kept.faceName = store.Read(keys::kSettingsSection, keys::kFontName);
-    bool anyKey = !size.empty() || !kept.faceName.empty();
-    for (std::string_view key : {keys::kBold, keys::kUnderline, keys::kStrikeout, keys::kItalic})
-        anyKey = anyKey || !store.Read(keys::kSettingsSection, key).empty();
-    kept.stored = anyKey;
-}

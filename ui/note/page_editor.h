@@ -55,11 +55,23 @@ std::unique_ptr<PageEditor> MakePageEditor(const PageEditorContext& context);
 // The page book's view of an editor window that already exists.  Destroying it destroys the window.
 std::unique_ptr<PageEditor> WrapPageEditor(HWND editor);
 
+// The six font keys of the file, as it holds them (ANSI text; empty when missing).
+struct StoredFont {
+    std::string size, faceName, bold, underline, strikeout, italic;
+    // Whether the file holds a font at all: a first run keeps the template's.
+    bool Any() const {
+        return !size.empty() || !faceName.empty() || !bold.empty() || !underline.empty() || !strikeout.empty() ||
+               !italic.empty();
+    }
+    bool operator==(const StoredFont&) const = default;
+};
+StoredFont ReadStoredFont(ProfileStore& store);
+
 // Reads the six font keys, keeps size and face name, and applies them to pages 1..count,
 // windows made or not.
 void ApplyStoredFont(ProfileStore& store, const PageBook& book, KeptFont& kept);
-// Reads the six font keys and keeps size and face name, applying nothing.
-void ReadStoredFont(ProfileStore& store, KeptFont& kept);
+// The same from values already read.
+void ApplyStoredFont(const StoredFont& font, const PageBook& book, KeptFont& kept);
 
 // Sets size, face name, bold, underline, strikeout and italic on one editor, in that order,
 // each style explicitly on or off.  faceName is ANSI (GBK) bytes.  An editor without a window
