@@ -467,6 +467,14 @@ PageStore::FileCheck PageStore::CheckFile(PageBook& book) {
     unsettled_.reset();
     checkFile_ = false;
     fileChanged_ = true;
+    if (onDisk.content.empty() && onDisk.count.empty()) {
+        // The file, or its pages, went away and did not come back: that is no instruction to
+        // drop every page.  The book is written back.
+        base_ = onDisk;
+        known_.reset();
+        knownStamp_ = stamp;
+        return FileCheck::Merged;
+    }
 
     const std::vector<std::u16string> base = StoredPageTexts(base_, codec_);
     const std::vector<std::u16string> written = StoredPageTexts(onDisk, codec_);

@@ -135,6 +135,24 @@ TEST_P(OutsideChange, AFileLeftCutShortIsTakenInOnceItHasSettled) {
     EXPECT_EQ(ReadFile(File()), cut);
 }
 
+// A file that goes away (a sync client replacing it slowly, a user's mistake) is no instruction
+// to drop every page: the note waits a moment, then writes its pages back.
+TEST_P(OutsideChange, AFileThatGoesAwayIsWrittenBackNotTakenIn) {
+    for (bool sectionOnly : {false, true}) {
+        auto note = StartOn("a||b||", "2");
+        if (sectionOnly)
+            WriteFile(File(), "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=blue1\r\n");
+        else
+            std::filesystem::remove(File());
+        EXPECT_EQ(Tick(*note), SaveOutcome::Unchanged);
+        clock += std::chrono::seconds(6);
+        Tick(*note);
+        EXPECT_EQ(note->Texts(), (Texts{u"a", u"b"}));
+        EXPECT_EQ(Content(), "a||b||");
+        clock += std::chrono::seconds(1);
+    }
+}
+
 TEST_P(OutsideChange, ALockedFileIsWaitedOutNotOverwritten) {
     auto note = StartOn("a||", "1");
     note->book.Editor(1).SetText(u"mine");

@@ -71,12 +71,17 @@ TEST_F(WinStoreTest, WritesTheExpectedGbkBytes) {
 
     // Line breaks, "||", a leading space and an emoji are kept by the escaped form.
     std::filesystem::remove(file);
+    ConfigStore fresh(file, RealFileSystem(), SystemCodec());
+    PageStore freshPages(fresh, SystemCodec());
     FakeNote tricky;
-    tricky.Fill({u"\u5185\u5bb9\n\u771f", u" x|\U0001F600"}, 1);
-    ASSERT_EQ(pages.SavePages(tricky.book), SaveOutcome::Written);
+    freshPages.LoadPages(tricky.book); // a first run: one empty page
+    tricky.book.Editor(1).SetText(u"\u5185\u5bb9\n\u771f");
+    tricky.book.NewPage();
+    tricky.book.Editor(2).SetText(u" x|\U0001F600");
+    ASSERT_EQ(freshPages.SavePages(tricky.book), SaveOutcome::Written);
     EXPECT_EQ(ReadBytes(file), Fixture("escaped-pages.ini"));
     FakeNote restarted;
-    PageStore(store, SystemCodec()).LoadPages(restarted.book);
+    PageStore(fresh, SystemCodec()).LoadPages(restarted.book);
     EXPECT_EQ(restarted.Texts(), tricky.Texts());
 }
 
