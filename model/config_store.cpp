@@ -79,13 +79,13 @@ FileError ConfigStore::PendingError() const {
 }
 
 FileError ConfigStore::ReplaceKeys(std::string_view section, std::span<const KeyChange> changes,
-                                   std::span<const KeyChange> expected) {
+                                   const std::function<bool(const IniDocument&)>& unchanged) {
     std::lock_guard lock(mutex_);
-    return ReplaceLocked(section, changes, expected);
+    return ReplaceLocked(section, changes, unchanged);
 }
 
 FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
-                                     std::span<const KeyChange> expected) {
+                                     const std::function<bool(const IniDocument&)>& unchanged) {
     // Start from what the file holds now: an unreadable file (locked, say) must not be replaced
     // by one that lacks its other sections.
     std::string bytes;
@@ -93,9 +93,7 @@ FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const K
     IniDocument doc;
     if (error == FileError::None || error == FileError::NotFound) {
         doc = IniDocument::Parse(bytes, codec_);
-        for (const KeyChange& guard : expected)
-            if (doc.Get(section, guard.key).value_or(std::string()) != guard.value.value_or(std::string_view()))
-                error = FileError::Changed;
+        if (unchanged && !unchanged(doc)) error = FileError::Changed;
     }
     if (error == FileError::None || error == FileError::NotFound) {
         for (const Waiting& w : waiting_) doc.Set(w.section, w.key, w.value);

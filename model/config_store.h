@@ -9,6 +9,7 @@
 #include "model/file_system.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class IniDocument;
 class TextCodec;
 
 // The small profile interface the rest of the program talks to.
@@ -53,11 +55,11 @@ public:
     // Several keys of one section in one atomic replace (the pages and their count belong
     // together), with any settings still waiting to be written.  Safe to call from the page
     // writer thread while the window thread writes settings: the read-modify-replace of the
-    // file is one step at a time.  With `expected`, the file's keys must still hold those
-    // values (nullopt: missing or empty) or nothing is written and the result is Changed:
-    // what another program wrote there is never replaced unseen.
+    // file is one step at a time.  With `unchanged`, the file as read just before the replace
+    // must pass it or nothing is written and the result is Changed: what another program wrote
+    // there is never replaced unseen.
     FileError ReplaceKeys(std::string_view section, std::span<const KeyChange> changes,
-                          std::span<const KeyChange> expected = {});
+                          const std::function<bool(const IniDocument&)>& unchanged = {});
 
     // Settings that could not be written yet: tries again.  None when nothing is left waiting.
     FileError WritePending();
@@ -78,7 +80,7 @@ private:
         std::string value;
     };
     FileError ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
-                            std::span<const KeyChange> expected = {});
+                            const std::function<bool(const IniDocument&)>& unchanged = {});
     const std::string* WaitingValue(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;

@@ -6,23 +6,18 @@
 #include <unordered_set>
 
 namespace {
-using Ids = std::vector<uint32_t>;
+using Ids = std::vector<uint64_t>;
 constexpr size_t kNone = static_cast<size_t>(-1);
 // Above this many cells the middle of two page lists is taken as wholly changed: still nothing
 // is lost, the merge only keeps more pages side by side.
 constexpr size_t kTableLimit = size_t{1} << 22;
 
-// Each distinct text gets a number, so that pages compare in constant time.
-struct Numbering {
-    std::unordered_map<std::u16string, uint32_t> ids;
-    Ids Of(const PageTexts& pages) {
-        Ids out;
-        out.reserve(pages.size());
-        for (const std::u16string& text : pages)
-            out.push_back(ids.emplace(text, static_cast<uint32_t>(ids.size())).first->second);
-        return out;
-    }
-};
+Ids Fingerprints(const PageTexts& pages) {
+    Ids ids;
+    ids.reserve(pages.size());
+    for (const std::u16string& text : pages) ids.push_back(PageHash(text));
+    return ids;
+}
 
 // For each page of `from`, the page of `to` it is paired with in a longest common subsequence
 // (kNone where it has none).  Common runs at both ends are paired first, as edits tend to be few.
@@ -74,7 +69,7 @@ bool SameRun(const Ids& a, Span sa, const Ids& b, Span sb) {
     return sa.size() == sb.size() && std::equal(a.begin() + sa.begin, a.begin() + sa.end, b.begin() + sb.begin);
 }
 
-bool Holds(const Ids& ids, Span span, uint32_t id) {
+bool Holds(const Ids& ids, Span span, uint64_t id) {
     return std::find(ids.begin() + span.begin, ids.begin() + span.end, id) != ids.begin() + span.end;
 }
 
@@ -101,7 +96,7 @@ public:
         } else if (sb.size() == sm.size() && sm.size() == st.size()) {
             // Page by page: each takes the side that changed it; where both did, both stay.
             for (size_t k = 0; k < sm.size(); ++k) {
-                const uint32_t base = b_[sb.begin + k], here = m_[sm.begin + k], there = t_[st.begin + k];
+                const uint64_t base = b_[sb.begin + k], here = m_[sm.begin + k], there = t_[st.begin + k];
                 if (sm.begin + k == current_) out_.current = out_.pages.size();
                 if (here == base) {
                     out_.pages.push_back(theirs_[st.begin + k]);
@@ -151,12 +146,14 @@ private:
 };
 } // namespace
 
-MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageTexts& theirs, size_t currentMine) {
-    Numbering numbering;
-    const Ids b = numbering.Of(base), m = numbering.Of(mine), t = numbering.Of(theirs);
+MergedPages MergePages(const std::vector<uint64_t>& base, const PageTexts& mine, const TheirPages& theirs,
+                       size_t currentMine) {
+    const Ids& b = base;
+    const Ids m = Fingerprints(mine);
+    const Ids& t = theirs.ids;
     const std::vector<size_t> toMine = Pair(b, m), toTheirs = Pair(b, t);
 
-    Merger merger(mine, theirs, b, m, t, currentMine);
+    Merger merger(mine, theirs.texts, b, m, t, currentMine);
     size_t ib = 0, im = 0, it = 0;
     for (;;) {
         // The next base page that both sides kept, unchanged, beyond where we are.
@@ -174,6 +171,10 @@ MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageT
         it = tEnd + 1;
     }
     return merger.Finish();
+}
+
+MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageTexts& theirs, size_t currentMine) {
+    return MergePages(Fingerprints(base), mine, TheirPages{theirs, Fingerprints(theirs)}, currentMine);
 }
 
 uint64_t PageHash(std::u16string_view text) {
@@ -213,25 +214,34 @@ void PageHistory::Record(const std::vector<uint64_t>& before, const std::vector<
     }
 }
 
-PageTexts PageHistory::Freshen(const PageTexts& theirs, const PageTexts& base, const PageTexts& mine) const {
-    if (next_.empty()) return theirs;
-    std::unordered_map<uint64_t, const std::u16string*> inBase;
-    for (const std::u16string& text : base) inBase.emplace(PageHash(text), &text);
-    for (const std::u16string& text : mine) inBase.emplace(PageHash(text), &text);
-    PageTexts out;
-    out.reserve(theirs.size());
+TheirPages PageHistory::Freshen(const PageTexts& theirs, const std::vector<uint64_t>& base,
+                               const PageTexts& mine) const {
+    TheirPages out;
+    out.texts.reserve(theirs.size());
+    out.ids.reserve(theirs.size());
+    std::unordered_map<uint64_t, const std::u16string*> inMine;
+    for (const std::u16string& text : mine) inMine.emplace(PageHash(text), &text);
+    const std::unordered_set<uint64_t> inBase(base.begin(), base.end());
     for (const std::u16string& text : theirs) {
-        uint64_t hash = PageHash(text);
-        // Follow what replaced it, as far as a page the base still has (or its deletion).
-        for (size_t steps = 0; !inBase.count(hash) && steps < kLimit; ++steps) {
+        const uint64_t own = PageHash(text);
+        uint64_t hash = own;
+        // Follow what replaced it, as far as a page this side has (or its deletion).
+        for (size_t steps = 0; !inBase.count(hash) && !inMine.count(hash) && steps < kLimit; ++steps) {
             auto it = next_.find(hash);
             if (it == next_.end()) break;
             hash = it->second;
             if (hash == kDeleted) break;
         }
         if (hash == kDeleted) continue;
-        auto found = inBase.find(hash);
-        out.push_back(found != inBase.end() ? *found->second : text);
+        if (auto found = inMine.find(hash); found != inMine.end()) {
+            out.texts.push_back(*found->second);
+            out.ids.push_back(hash);
+        } else {
+            // A page of the base that was changed here since: it counts as that base page,
+            // unchanged there.  Otherwise the page is what they wrote.
+            out.texts.push_back(text);
+            out.ids.push_back(inBase.count(hash) ? hash : own);
+        }
     }
     return out;
 }

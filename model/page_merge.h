@@ -12,18 +12,29 @@
 
 using PageTexts = std::vector<std::u16string>;
 
+// A page text's fingerprint (64-bit FNV-1a): the merge compares pages by these, and the history
+// and the record of what the file holds keep these, not the texts.
+uint64_t PageHash(std::u16string_view text);
+
 struct MergedPages {
     PageTexts pages;    // at least one page
     size_t current = 0; // 0-based: where the page that was current here ended up
 };
 
+// The other side's pages, each with its fingerprint (PageHash of the text, or of the page of
+// this side it is an older version of).
+struct TheirPages {
+    PageTexts texts;
+    std::vector<uint64_t> ids;
+};
+
 // A page changed on one side only takes that side's text; pages added or deleted on one side
 // follow that side; a page changed on both sides keeps the local text, with the other side's
-// text as a page right after it.  Nothing that either side wrote is dropped.
+// text as a page right after it.  Nothing that either side wrote is dropped.  Pages are told
+// apart by their fingerprints: the base needs no texts, only what it held.
+MergedPages MergePages(const std::vector<uint64_t>& base, const PageTexts& mine, const TheirPages& theirs,
+                       size_t currentMine);
 MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageTexts& theirs, size_t currentMine);
-
-// A page text's fingerprint (64-bit FNV-1a): the history below keeps these, not the texts.
-uint64_t PageHash(std::u16string_view text);
 
 // What became of the page texts this side replaced.  Another copy of the note writes its
 // file from the version of this one it last received, so a page it did not touch can come
@@ -36,9 +47,10 @@ public:
     // longest common subsequence; within each changed stretch, pages are paired by place and
     // those left over on the `before` side count as deleted.
     void Record(const std::vector<uint64_t>& before, const std::vector<uint64_t>& after);
-    // `theirs` with each page that is an older version of a page of `base` (or, failing that,
-    // of `mine`) replaced by that page, and each older version of a page deleted here left out.
-    PageTexts Freshen(const PageTexts& theirs, const PageTexts& base, const PageTexts& mine) const;
+    // `theirs` with each page that is an older version of a page this side has put back to
+    // that page (its text from `mine`, or its fingerprint from `base` where `mine` changed it
+    // since), and each older version of a page deleted here left out.
+    TheirPages Freshen(const PageTexts& theirs, const std::vector<uint64_t>& base, const PageTexts& mine) const;
 
 private:
     static constexpr uint64_t kDeleted = 0;

@@ -1,6 +1,7 @@
 #include "model/page_store.h"
 
 #include "model/config_keys.h"
+#include "model/ini_document.h"
 #include "model/page_book.h"
 #include "model/page_merge.h"
 #include "model/text_codec.h"
@@ -231,30 +232,42 @@ void AppendEscapedEntry(std::string& list, int32_t page, std::string_view item) 
     list += IntToText(page) + ":" + ChecksumText(ItemChecksum(item));
 }
 
-// Whether the stored form is exactly what the book would be stored as, page by page, without
-// building the whole encoded book (a long note would need a second copy of itself).
-bool StoresExactly(const StoredPages& stored, const PageBook& book, const TextCodec& codec) {
-    if (stored.count != IntToText(book.PageCount())) return false;
-    std::string_view content = stored.content;
-    std::string escapedList;
-    for (int32_t k = 1; k <= book.PageCount(); ++k) {
-        bool escaped = false;
-        std::string item = EncodeItem(book.Editor(k).Text(), k == 1, codec, escaped);
-        if (content.substr(0, item.size()) != item || content.substr(item.size(), kSeparator.size()) != kSeparator)
-            return false;
-        content.remove_prefix(item.size() + kSeparator.size());
-        if (escaped) AppendEscapedEntry(escapedList, k, item);
-    }
-    return content.empty() && escapedList == stored.escaped;
-}
 } // namespace
 
-StoredPages EncodePages(const PageBook& book, const TextCodec& codec) {
-    StoredPages stored;
-    stored.count = IntToText(book.PageCount());
+StoredDigest DigestOf(const StoredPages& stored) { return {TextHash(stored.content), stored.count, stored.escaped}; }
+
+// The same as DigestOf(EncodePages(book)), page by page, without building the whole encoded
+// book (a long note would need a second copy of itself).
+StoredDigest DigestOf(const PageBook& book, const TextCodec& codec) {
+    StoredDigest digest;
+    digest.count = IntToText(book.PageCount());
+    uint64_t hash = TextHash({});
+    auto feed = [&hash](std::string_view bytes) {
+        for (char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ull;
+        }
+    };
     for (int32_t k = 1; k <= book.PageCount(); ++k) {
         bool escaped = false;
         std::string item = EncodeItem(book.Editor(k).Text(), k == 1, codec, escaped);
+        if (escaped) AppendEscapedEntry(digest.escaped, k, item);
+        feed(item);
+        feed(kSeparator);
+    }
+    digest.content = hash;
+    return digest;
+}
+
+StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints) {
+    StoredPages stored;
+    stored.count = IntToText(book.PageCount());
+    if (fingerprints) fingerprints->clear();
+    for (int32_t k = 1; k <= book.PageCount(); ++k) {
+        const std::u16string text = book.Editor(k).Text();
+        if (fingerprints) fingerprints->push_back(PageHash(text));
+        bool escaped = false;
+        std::string item = EncodeItem(text, k == 1, codec, escaped);
         if (escaped) AppendEscapedEntry(stored.escaped, k, item);
         stored.content += item;
         stored.content += kSeparator;
@@ -299,18 +312,22 @@ std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const Tex
 // The writer thread: takes the newest encoded book and writes it; a newer one handed over
 // while it writes replaces any that has not started yet.
 struct PageStore::Writer {
+    struct Job {
+        StoredPages stored;
+        StoredState state; // what the file holds once it is written
+    };
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::optional<StoredPages> pending;
+    std::optional<Job> pending;
     // What the file holds under 内容 as far as the writer knows: what it wrote last, or what
     // the window thread read.  A write goes ahead only while the file still holds it.
-    StoredPages guard;
+    StoredDigest guard;
     bool busy = false;
     bool stop = false;
     bool failed = false; // a save failed since the window thread last looked
     FileError lastError = FileError::None;
-    std::optional<StoredPages> written; // confirmed on disk since the window thread last looked
+    std::optional<StoredState> written; // confirmed on disk since the window thread last looked
     FileStamp writtenStamp;
     std::thread thread;
 };
@@ -320,14 +337,18 @@ std::optional<std::string_view> EscapedValue(const StoredPages& stored) {
     return stored.escaped.empty() ? std::nullopt : std::optional<std::string_view>(stored.escaped);
 }
 
-// Writes the pages, unless another program changed them since `expected` was read (Changed).
-FileError WriteStored(ConfigStore& store, const StoredPages& stored, const StoredPages& expected) {
+// Writes the pages, unless another program changed them since `guard` was what the file held
+// (then nothing is written: Changed).
+FileError WriteStored(ConfigStore& store, const StoredPages& stored, const StoredDigest& guard) {
     const KeyChange changes[] = {
         {keys::kContent, stored.content}, {keys::kPageCount, stored.count}, {keys::kEscapedPages, EscapedValue(stored)}};
-    const KeyChange guard[] = {{keys::kContent, expected.content},
-                               {keys::kPageCount, expected.count},
-                               {keys::kEscapedPages, EscapedValue(expected)}};
-    return store.ReplaceKeys(keys::kContentSection, changes, guard);
+    return store.ReplaceKeys(keys::kContentSection, changes, [&guard](const IniDocument& now) {
+        auto value = [&now](std::string_view key) {
+            return now.Get(keys::kContentSection, key).value_or(std::string());
+        };
+        return TextHash(value(keys::kContent)) == guard.content && value(keys::kPageCount) == guard.count &&
+               value(keys::kEscapedPages) == guard.escaped;
+    });
 }
 
 std::vector<std::u16string> BookTexts(const PageBook& book) {
@@ -344,11 +365,19 @@ std::vector<uint64_t> BookHashes(const PageBook& book) {
     return hashes;
 }
 
+std::vector<uint64_t> Fingerprints(const std::vector<std::u16string>& texts) {
+    std::vector<uint64_t> hashes;
+    hashes.reserve(texts.size());
+    for (const std::u16string& text : texts) hashes.push_back(PageHash(text));
+    return hashes;
+}
+
+bool HoldsPages(const StoredPages& stored) { return !stored.content.empty() || !stored.count.empty(); }
+
 // A file another program is still writing (a sync client that writes in place), or that it
 // left cut short: its pages are not taken in until it has stayed so for a while.
-bool LooksUnfinished(const StoredPages& stored, const StoredPages& before) {
-    const bool hadPages = !before.content.empty() || !before.count.empty();
-    if (stored.content.empty() && stored.count.empty()) return hadPages; // 内容 gone where it was
+bool LooksUnfinished(const StoredPages& stored, bool hadPages) {
+    if (!HoldsPages(stored)) return hadPages; // 内容 gone where it was
     if (stored.count.empty() || stored.content.empty()) return true;
     if (stored.content.size() < kSeparator.size() ||
         stored.content.substr(stored.content.size() - kSeparator.size()) != kSeparator)
@@ -361,7 +390,9 @@ constexpr std::chrono::seconds kSettleTime{5};
 } // namespace
 
 PageStore::PageStore(ConfigStore& store, const TextCodec& codec)
-    : store_(store), codec_(codec), now_([] { return std::chrono::steady_clock::now(); }) {}
+    : store_(store), codec_(codec), now_([] { return std::chrono::steady_clock::now(); }) {
+    base_.digest = DigestOf(StoredPages{}); // no file, as far as anyone knows yet
+}
 
 PageStore::~PageStore() {
     if (!writer_) return;
@@ -381,19 +412,20 @@ void PageStore::StartWriter() {
         for (;;) {
             w->wake.wait(lock, [w] { return w->stop || w->pending; });
             if (!w->pending) return; // stopping with nothing left to write
-            StoredPages job = std::move(*w->pending);
+            Writer::Job job = std::move(*w->pending);
             w->pending.reset();
             w->busy = true;
-            StoredPages guard = w->guard;
+            const StoredDigest guard = w->guard;
             lock.unlock();
-            FileError error = WriteStored(store_, job, guard);
+            FileError error = WriteStored(store_, job.stored, guard);
             FileStamp stamp = store_.Stamp();
+            job.stored = {};
             lock.lock();
             w->busy = false;
             w->lastError = error;
             if (error == FileError::None) {
-                w->guard = job;
-                w->written = std::move(job);
+                w->guard = job.state.digest;
+                w->written = std::move(job.state);
                 w->writtenStamp = stamp;
             } else {
                 w->failed = true;
@@ -453,41 +485,41 @@ PageStore::FileCheck PageStore::CheckFile(PageBook& book) {
     StoredPages onDisk;
     FileStamp stamp;
     if (!ReadStored(onDisk, stamp)) return FileCheck::Unreadable;
-    if (onDisk == base_) {
+    const StoredDigest digest = DigestOf(onDisk);
+    if (digest == base_.digest) {
         // Only the settings changed, or the stamp alone: the pages are as this program left them.
         checkFile_ = false;
         knownStamp_ = stamp;
         fileChanged_ = true;
         return FileCheck::Same;
     }
-    if (LooksUnfinished(onDisk, base_)) {
+    if (LooksUnfinished(onDisk, base_.hasPages)) {
         if (!unsettled_ || unsettled_->first != stamp) unsettled_ = {stamp, now_()};
         if (now_() - unsettled_->second < kSettleTime) return FileCheck::Unsettled;
     }
     unsettled_.reset();
     checkFile_ = false;
     fileChanged_ = true;
-    if (onDisk.content.empty() && onDisk.count.empty()) {
+    knownStamp_ = stamp;
+    if (!HoldsPages(onDisk)) {
         // The file, or its pages, went away and did not come back: that is no instruction to
         // drop every page.  The book is written back.
-        base_ = onDisk;
+        base_ = {digest, {}, false};
         known_.reset();
-        knownStamp_ = stamp;
         return FileCheck::Merged;
     }
 
-    const std::vector<std::u16string> base = StoredPageTexts(base_, codec_);
     const std::vector<std::u16string> written = StoredPageTexts(onDisk, codec_);
+    onDisk = {};
     std::vector<std::u16string> mine = BookTexts(book);
     // Pages the other side wrote from an older version of this note are not its edits.
-    const std::vector<std::u16string> theirs = history_.Freshen(written, base, mine);
-    MergedPages merged = MergePages(base, mine, theirs, static_cast<size_t>(std::max(book.CurrentPage(), 1) - 1));
+    MergedPages merged = MergePages(base_.pages, mine, history_.Freshen(written, base_.pages, mine),
+                                    static_cast<size_t>(std::max(book.CurrentPage(), 1) - 1));
     mine.clear();
     book.SetPages(merged.pages, static_cast<int32_t>(merged.current) + 1);
     savedHashes_ = BookHashes(book);
-    base_ = onDisk;
-    known_ = std::move(onDisk);
-    knownStamp_ = stamp;
+    base_ = {digest, Fingerprints(written), true};
+    known_ = digest;
     if (merged.pages != written) return FileCheck::Merged;
     // The book is now what the file holds: nothing to write back.
     book.ClearChanges();
@@ -512,14 +544,16 @@ SaveOutcome PageStore::SavePages(PageBook& book, bool force) {
     }
     // The idle case, ten times a second: nothing typed, nobody touched the file.
     if (!force && known_ && !compareNext_ && !book.HasChanges()) return SaveOutcome::Unchanged;
-    if (!force && known_ && compareNext_ && StoresExactly(*known_, book, codec_)) {
+    if (!force && known_ && compareNext_ && DigestOf(book, codec_) == *known_) {
         book.ClearChanges();
         compareNext_ = false;
         return SaveOutcome::Unchanged;
     }
 
-    StoredPages stored = EncodePages(book, codec_);
-    if (!force && known_ && *known_ == stored) {
+    std::vector<uint64_t> hashes;
+    StoredPages stored = EncodePages(book, codec_, &hashes);
+    StoredDigest digest = DigestOf(stored);
+    if (!force && known_ && *known_ == digest) {
         book.ClearChanges();
         compareNext_ = false;
         return SaveOutcome::Unchanged;
@@ -527,29 +561,28 @@ SaveOutcome PageStore::SavePages(PageBook& book, bool force) {
     book.ClearChanges();
     compareNext_ = false;
     // The texts this save replaces are remembered as older versions of the new ones.
-    std::vector<uint64_t> hashes = BookHashes(book);
     history_.Record(savedHashes_, hashes);
-    savedHashes_ = std::move(hashes);
+    savedHashes_ = hashes;
+    known_ = digest;
+    StoredState state{std::move(digest), std::move(hashes), true};
     if (writer_) {
         {
             std::lock_guard lock(writer_->mutex);
             // While a save of ours is on its way, the file will hold it when this one runs.
-            if (!writer_->pending && !writer_->busy) writer_->guard = base_;
-            writer_->pending = stored;
+            if (!writer_->pending && !writer_->busy) writer_->guard = base_.digest;
+            writer_->pending = Writer::Job{std::move(stored), std::move(state)};
         }
         writer_->wake.notify_one();
-        known_ = std::move(stored);
         return SaveOutcome::Written;
     }
-    lastError_ = WriteStored(store_, stored, base_);
+    lastError_ = WriteStored(store_, stored, base_.digest);
     if (lastError_ != FileError::None) {
         known_.reset(); // retry at the next tick whatever the text is then
         if (lastError_ == FileError::Changed) checkFile_ = true;
         return SaveOutcome::Failed;
     }
     knownStamp_ = store_.Stamp();
-    base_ = stored;
-    known_ = std::move(stored);
+    base_ = std::move(state);
     return SaveOutcome::Written;
 }
 
@@ -568,11 +601,11 @@ bool PageStore::ReadStored(StoredPages& stored, FileStamp& stamp) {
 }
 
 // The file as read is what this program knows of it; the book is saved once if it differs.
-void PageStore::Adopt(StoredPages onDisk, FileStamp stamp, PageBook& book) {
+void PageStore::Adopt(const StoredPages& onDisk, std::vector<uint64_t> pages, FileStamp stamp, PageBook& book) {
     waiting_ = false;
     savedHashes_ = BookHashes(book);
-    base_ = onDisk;
-    known_ = std::move(onDisk);
+    base_ = {DigestOf(onDisk), std::move(pages), HoldsPages(onDisk)};
+    known_ = base_.digest;
     knownStamp_ = stamp;
     compareNext_ = true;
     SavePages(book);
@@ -584,8 +617,10 @@ LoadOutcome PageStore::LoadPages(PageBook& book) {
     const bool readable = ReadStored(onDisk, stamp);
 
     // Nothing is written while rebuilding; the book is saved once at the end.
+    std::vector<uint64_t> pages;
     book.SetRebuilding(true);
-    auto append = [&book](std::u16string text) {
+    auto append = [&book, &pages](std::u16string text) {
+        pages.push_back(PageHash(text));
         book.NewPage();
         book.Editor(book.PageCount()).SetText(text);
     };
@@ -599,7 +634,7 @@ LoadOutcome PageStore::LoadPages(PageBook& book) {
         waiting_ = true;
         return LoadOutcome::Waiting;
     }
-    Adopt(std::move(onDisk), stamp, book);
+    Adopt(onDisk, std::move(pages), stamp, book);
     return LoadOutcome::Loaded;
 }
 
@@ -618,6 +653,7 @@ LoadOutcome PageStore::RetryLoad(PageBook& book) {
     if (!ReadStored(onDisk, stamp)) return LoadOutcome::Waiting;
 
     std::vector<std::u16string> stored = StoredPageTexts(onDisk, codec_);
+    std::vector<uint64_t> pages = Fingerprints(stored);
     if (!HoldsText(book)) {
         // Nothing typed meanwhile: the note opens as it would have, on its last page.
         book.SetPages(stored, static_cast<int32_t>(stored.size()));
@@ -626,6 +662,6 @@ LoadOutcome PageStore::RetryLoad(PageBook& book) {
         bool storedIsEmpty = stored.size() == 1 && stored[0].empty();
         if (!storedIsEmpty) book.InsertPagesBefore(stored);
     }
-    Adopt(std::move(onDisk), stamp, book);
+    Adopt(onDisk, std::move(pages), stamp, book);
     return LoadOutcome::Loaded;
 }

@@ -42,7 +42,20 @@ struct StoredPages {
     bool operator==(const StoredPages&) const = default;
 };
 
-StoredPages EncodePages(const PageBook& book, const TextCodec& codec);
+// Enough of the stored form of a book to tell whether the file still holds it, without
+// keeping a copy of a long note: a fingerprint of 内容, and the two short values.
+struct StoredDigest {
+    uint64_t content = 0; // TextHash of 内容
+    std::string count;
+    std::string escaped;
+    bool operator==(const StoredDigest&) const = default;
+};
+
+// With fingerprints, also the PageHash of every page, from the same reading of the texts.
+StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints = nullptr);
+StoredDigest DigestOf(const StoredPages& stored);
+// DigestOf(EncodePages(book, codec)), without the encoded copy.
+StoredDigest DigestOf(const PageBook& book, const TextCodec& codec);
 // Page texts from a stored 内容 value and 转义页 list (the items of the split, decoded).
 std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec);
 // The pages a stored book opens with: the decoded items as far as 总页数 reaches, at least one.
@@ -101,18 +114,25 @@ public:
     void SetClock(std::function<std::chrono::steady_clock::time_point()> now) { now_ = std::move(now); }
 
 private:
+    // What the file holds: its digest, the fingerprints of its pages (for a merge), and whether
+    // it has pages at all.
+    struct StoredState {
+        StoredDigest digest;
+        std::vector<uint64_t> pages;
+        bool hasPages = false;
+    };
     struct Writer;
     enum class FileCheck { Unreadable, Unsettled, Same, TakenIn, Merged };
     bool CollectWriter();
     FileCheck CheckFile(PageBook& book);
     // One read of section 内容; false when the file exists but could not be read.
     bool ReadStored(StoredPages& stored, FileStamp& stamp);
-    void Adopt(StoredPages onDisk, FileStamp stamp, PageBook& book);
+    void Adopt(const StoredPages& onDisk, std::vector<uint64_t> pages, FileStamp stamp, PageBook& book);
 
     ConfigStore& store_;
     const TextCodec& codec_;
-    std::optional<StoredPages> known_; // what the file holds, as far as this program knows
-    StoredPages base_;                 // what the file last held for certain: read, or written
+    std::optional<StoredDigest> known_; // what the file holds, as far as this program knows
+    StoredState base_;                  // what the file last held for certain: read, or written
     PageHistory history_;              // what became of the texts this note replaced
     std::vector<uint64_t> savedHashes_; // the book as last saved or read, page by page
     FileStamp knownStamp_;

@@ -75,3 +75,12 @@ std::vector<std::string_view> SplitOnSeparator(std::string_view text, std::strin
     if (itemStart < text.size()) items.push_back(text.substr(itemStart));
     return items;
 }
+
+uint64_t TextHash(std::string_view text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}

@@ -19,3 +19,7 @@ std::string IntToText(int64_t value);
 // ends an item (which may be empty); text after the last separator is an item only when
 // not empty, so "a||b||" and "a||b" both give a and b, and "" gives no item.
 std::vector<std::string_view> SplitOnSeparator(std::string_view text, std::string_view separator);
+
+// A fingerprint of a text (64-bit FNV-1a): tells whether a stored value is still the one a
+// program last read or wrote without keeping a copy of it.
+uint64_t TextHash(std::string_view text);

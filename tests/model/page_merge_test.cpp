@@ -105,11 +105,15 @@ TEST(PageHistory, FreshensOlderVersionsOfThisSidesPages) {
     const PageTexts v3 = {u"a", u"b23", u"d", u"new"};  // typed again, c deleted, a page added
     history.Record(hashes(v1), hashes(v2));
     history.Record(hashes(v2), hashes(v3));
-    EXPECT_EQ(history.Freshen({u"A", u"b", u"c", u"d"}, v3, v3), (PageTexts{u"A", u"b23", u"d"}));
-    EXPECT_EQ(history.Freshen({u"a", u"b2", u"x", u"d"}, v3, v3), (PageTexts{u"a", u"b23", u"x", u"d"}));
-    EXPECT_EQ(history.Freshen({u"unrelated"}, v3, v3), (PageTexts{u"unrelated"}));
+    EXPECT_EQ(history.Freshen({u"A", u"b", u"c", u"d"}, hashes(v3), v3).texts, (PageTexts{u"A", u"b23", u"d"}));
+    EXPECT_EQ(history.Freshen({u"a", u"b2", u"x", u"d"}, hashes(v3), v3).texts, (PageTexts{u"a", u"b23", u"x", u"d"}));
+    EXPECT_EQ(history.Freshen({u"unrelated"}, hashes(v3), v3).texts, (PageTexts{u"unrelated"}));
+    // Typed on again here since the base: the old version counts as the base's page.
+    const PageTexts v4 = {u"a", u"b234", u"d", u"new"};
+    auto fresh = history.Freshen({u"a", u"b2"}, hashes(v3), v4);
+    EXPECT_EQ(fresh.ids, (std::vector<uint64_t>{PageHash(u"a"), PageHash(u"b23")}));
     PageHistory empty;
-    EXPECT_EQ(empty.Freshen({u"b"}, v3, v3), (PageTexts{u"b"}));
+    EXPECT_EQ(empty.Freshen({u"b"}, hashes(v3), v3).texts, (PageTexts{u"b"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "page_store_fixture.h"
 
 #include "model/config_keys.h"
+#include "model/ini_document.h"
 
 #include <gtest/gtest.h>
 
@@ -155,11 +156,12 @@ TEST_F(PageStoreTest, ASettingWrittenWhileTheFileIsLockedIsWrittenLater) {
 TEST_F(PageStoreTest, AGuardedWriteLeavesAFileChangedSinceAlone) {
     WriteFile(File(), kStored);
     const KeyChange change[] = {{keys::kContent, "mine||"}, {keys::kPageCount, "1"}};
-    const KeyChange stale[] = {{keys::kContent, "one||two||"}, {keys::kPageCount, "3"}};
-    EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, stale), FileError::Changed);
+    auto holds = [](std::string expected) {
+        return [expected](const IniDocument& now) { return now.Get(keys::kContentSection, keys::kContent) == expected; };
+    };
+    EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, holds("one||two||")), FileError::Changed);
     EXPECT_EQ(ReadFile(File()), kStored);
-    const KeyChange current[] = {{keys::kContent, "one||two||three||"}, {keys::kEscapedPages, std::nullopt}};
-    EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, current), FileError::None);
+    EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, holds("one||two||three||")), FileError::None);
     EXPECT_EQ(ReadFile(File()), PlainFile("mine||", "1") + kSettings);
 }
 
