@@ -1,10 +1,10 @@
 // Where the time of building 1,000 page editors goes (printed per step), with their windows
 // made at once and, as the note makes them, without a window until shown.
 #include "platform/unique.h"
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 #include "ui/note/page_editor.h"
-#include "ui/note/picture_control.h"
-#include "ui/note/png_control.h"
+#include "ui/controls/picture_control.h"
+#include "ui/controls/png_control.h"
 
 #include <cstdio>
 #include <vector>

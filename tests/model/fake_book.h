@@ -23,8 +23,8 @@ struct FakeEditor : PageEditor {
     std::u16string text;
 };
 
-struct FakeNote {
-    FakeNote()
+struct RecordingBook {
+    RecordingBook()
         : book(PageBookServices{
               [this] {
                   auto editor = std::make_unique<FakeEditor>(static_cast<int>(created.size()) + 1, &focused);

@@ -18,13 +18,13 @@ protected:
         pages.SetClock([this] { return clock; });
     }
     // A note started on these pages, on its last page, as the program starts.
-    std::unique_ptr<FakeNote> StartOn(const std::string& content, const std::string& count) {
+    std::unique_ptr<RecordingBook> StartOn(const std::string& content, const std::string& count) {
         WriteFile(File(), PlainFile(content, count));
         auto note = Start();
         pages.Flush();
         return note;
     }
-    SaveOutcome Tick(FakeNote& note) {
+    SaveOutcome Tick(RecordingBook& note) {
         SaveOutcome outcome = pages.SavePages(note.book);
         pages.Flush();
         return outcome;

@@ -45,7 +45,7 @@ void Apply(PageBook& book, Op op) {
 TEST(PageBook, OperationsGiveTheExpectedBook) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        FakeNote note;
+        RecordingBook note;
         note.Fill(c.start, c.current);
         Apply(note.book, c.op);
         EXPECT_EQ(note.Texts(), c.pages);
@@ -65,7 +65,7 @@ TEST(PageBook, OperationsGiveTheExpectedBook) {
 }
 
 TEST(PageBook, FirstNewPageOnTheEmptyBook) {
-    FakeNote note;
+    RecordingBook note;
     EXPECT_EQ(note.book.CounterText(), "0/0");
     note.book.NewPage();
     EXPECT_EQ(note.book.PageCount(), 1);
@@ -78,7 +78,7 @@ TEST(PageBook, FirstNewPageOnTheEmptyBook) {
 }
 
 TEST(PageBook, InsertMovesTheLastTextIntoTheNewEditor) {
-    FakeNote note;
+    RecordingBook note;
     note.Fill({u"A", u"B", u"C"}, 1);
     note.book.NewPage();
     ASSERT_EQ(note.created.size(), 4u);
@@ -87,7 +87,7 @@ TEST(PageBook, InsertMovesTheLastTextIntoTheNewEditor) {
 }
 
 TEST(PageBook, DeleteOnAnEmptyBookDoesNothing) {
-    FakeNote note;
+    RecordingBook note;
     note.book.DeletePage();
     EXPECT_EQ(note.book.PageCount(), 0);
     EXPECT_EQ(note.notices, 0);
@@ -97,7 +97,7 @@ TEST(PageBook, DeleteOnAnEmptyBookDoesNothing) {
 // While the one-page notice waits, events run: a press on 新建 then adds a page, and the
 // delete's ending must act on the book as it stands after the wait.
 TEST(PageBook, NoticeWaitMayRunNestedOperations) {
-    FakeNote note;
+    RecordingBook note;
     note.Fill({u"A"}, 1);
     note.onNotice = [&] {
         note.onNotice = nullptr;
@@ -110,7 +110,7 @@ TEST(PageBook, NoticeWaitMayRunNestedOperations) {
     EXPECT_EQ(note.VisibleCount(), 1);
 
     // A second 删除 inside the wait shows the notice again and leaves the page alone.
-    FakeNote single;
+    RecordingBook single;
     single.Fill({u"X"}, 1);
     int depth = 0;
     single.onNotice = [&] {
@@ -123,7 +123,7 @@ TEST(PageBook, NoticeWaitMayRunNestedOperations) {
 }
 
 TEST(PageBook, RandomSequencesKeepTheInvariants) {
-    FakeNote note;
+    RecordingBook note;
     note.book.NewPage();
     uint32_t seed = 12345;
     for (int step = 0; step < 2000; ++step) {
@@ -138,7 +138,7 @@ TEST(PageBook, RandomSequencesKeepTheInvariants) {
 }
 
 TEST(PageBook, RebuildingSavesNothingAndHidesOnlyThePreviousPage) {
-    FakeNote note;
+    RecordingBook note;
     note.book.SetRebuilding(true);
     for (int i = 0; i < 5; ++i) note.book.NewPage();
     note.book.SetRebuilding(false);

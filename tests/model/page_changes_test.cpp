@@ -29,7 +29,7 @@ TEST(PageChanges, OnlyTextAndPageCountChangesAreRecorded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeNote note;
+        RecordingBook note;
         note.Fill(c.action == Action::DeleteOnly ? std::vector<std::u16string>{u"A"}
                                                  : std::vector<std::u16string>{u"A", u"B", u"C"},
                   2 - (c.action == Action::DeleteOnly));
@@ -56,7 +56,7 @@ TEST(PageChanges, OnlyTextAndPageCountChangesAreRecorded) {
 
 // An editor that has left the book (or never joined one) reports to nothing.
 TEST(PageChanges, EditorsReportOnlyToTheirOwnBook) {
-    FakeNote one, other;
+    RecordingBook one, other;
     one.Fill({u"A"}, 1);
     other.Fill({u"X", u"Y"}, 1);
     one.book.ClearChanges();
@@ -72,7 +72,7 @@ TEST(PageChanges, EditorsReportOnlyToTheirOwnBook) {
 }
 
 TEST(PageChanges, TheRecordSurvivesAMoveOfTheBook) {
-    FakeNote note;
+    RecordingBook note;
     note.Fill({u"A", u"B"}, 1);
     PageBook moved = std::move(note.book);
     moved.ClearChanges();
@@ -83,7 +83,7 @@ TEST(PageChanges, TheRecordSurvivesAMoveOfTheBook) {
 // A rebuild neither shows, focuses nor counts page by page: the last page is shown, focused and
 // counted once, when the rebuild ends.
 TEST(PageChanges, ARebuildShowsAndFocusesOnlyTheLastPageAtItsEnd) {
-    FakeNote note;
+    RecordingBook note;
     note.book.SetRebuilding(true);
     for (int i = 0; i < 50; ++i)
         note.book.NewPage();

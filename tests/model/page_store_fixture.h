@@ -27,8 +27,8 @@ protected:
     std::filesystem::path File() const { return dir.path / "\xe9\x9d\x92\xe6\x9e\xab\xe8\xb4\xb4\xe9\x85\x8d\xe7\xbd\xae.ini"; }
 
     // Starts a note the way the program does: an empty book rebuilt from the file.
-    std::unique_ptr<FakeNote> Start() {
-        auto note = std::make_unique<FakeNote>();
+    std::unique_ptr<RecordingBook> Start() {
+        auto note = std::make_unique<RecordingBook>();
         note->onSave = [this, n = note.get()] { pages.SavePages(n->book, true); };
         pages.LoadPages(note->book);
         note->Clear();

@@ -90,12 +90,12 @@ TEST_F(PageStoreTest, EveryPageTextSurvivesASaveAndRestart) {
         // Each text once as the first page (where the reader trims) and once further on.
         std::vector<std::u16string> book = {texts[first], u"middle", texts[(first + 7) % texts.size()]};
         {
-            FakeNote note;
+            RecordingBook note;
             note.Fill(book, 1);
             ASSERT_EQ(pages.SavePages(note.book), SaveOutcome::Written);
         }
         PageStore fresh(store, SystemCodec());
-        FakeNote restarted;
+        RecordingBook restarted;
         fresh.LoadPages(restarted.book);
         EXPECT_EQ(restarted.Texts(), book) << "first page #" << first;
     }
@@ -133,7 +133,7 @@ TEST_F(PageStoreTest, ADamagedCountKeepsEveryPage) {
 }
 
 TEST_F(PageStoreTest, EscapedPagesAreNamedAndTheMarkerGoesWhenNotNeeded) {
-    FakeNote note;
+    RecordingBook note;
     note.Fill({u"a", u"b\nc", u"d"}, 1);
     pages.SavePages(note.book);
     EXPECT_EQ(ReadFile(File()),
@@ -170,7 +170,7 @@ TEST_F(PageStoreTest, AnEscapedPageListOnlyDecodesTheItemsItWasWrittenFor) {
 // A tab is an ordinary character of the value: stored as typed, except at the very start of
 // the first page, which the reader would trim.
 TEST_F(PageStoreTest, TabsAreStoredVerbatimWhereTheReaderKeepsThem) {
-    FakeNote note;
+    RecordingBook note;
     note.Fill({u"a\tb\t", u"\tc"}, 1);
     pages.SavePages(note.book);
     EXPECT_EQ(ReadFile(File()), PlainFile("a\tb\t||\tc||", "2"));
@@ -183,10 +183,10 @@ TEST_F(PageStoreTest, TabsAreStoredVerbatimWhereTheReaderKeepsThem) {
 TEST_F(PageStoreTest, LongNotesSurviveWhole) {
     std::u16string big;
     while (big.size() < 1024 * 1024) big += u"\u9752\u67ab\u8d34 note text, line\r\n";
-    FakeNote note;
+    RecordingBook note;
     note.Fill({big, u"second"}, 1);
     ASSERT_EQ(pages.SavePages(note.book), SaveOutcome::Written);
-    FakeNote restarted;
+    RecordingBook restarted;
     PageStore(store, SystemCodec()).LoadPages(restarted.book);
     EXPECT_EQ(restarted.Texts(), (std::vector<std::u16string>{big, u"second"}));
 }

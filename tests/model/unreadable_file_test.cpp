@@ -27,7 +27,7 @@ protected:
         files.FailAt(FileOp::Read, 1, GetParam().error, true);
     }
     // An autosave tick as the note window runs it while waiting.
-    LoadOutcome Tick(FakeNote& note) {
+    LoadOutcome Tick(RecordingBook& note) {
         LoadOutcome outcome = pages.RetryLoad(note.book);
         pages.SavePages(note.book);
         pages.WriteWaitingSettings();
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_P(WaitingForTheFile, TypedTextFollowsTheStoredPagesAndNothingIsWrittenBefore) {
-    auto note = std::make_unique<FakeNote>();
+    auto note = std::make_unique<RecordingBook>();
     note->onSave = [this, n = note.get()] { pages.SavePages(n->book, true); };
     EXPECT_EQ(pages.LoadPages(note->book), LoadOutcome::Waiting);
     EXPECT_EQ(note->Texts(), std::vector<std::u16string>{u""});
@@ -69,7 +69,7 @@ TEST_P(WaitingForTheFile, TypedTextFollowsTheStoredPagesAndNothingIsWrittenBefor
 }
 
 TEST_P(WaitingForTheFile, WithNothingTypedTheNoteOpensAsIfTheFileHadBeenThere) {
-    FakeNote note;
+    RecordingBook note;
     EXPECT_EQ(pages.LoadPages(note.book), LoadOutcome::Waiting);
     Tick(note);
     files.Heal();
@@ -82,7 +82,7 @@ TEST_P(WaitingForTheFile, WithNothingTypedTheNoteOpensAsIfTheFileHadBeenThere) {
 }
 
 TEST_P(WaitingForTheFile, AFileThatNeverBecomesReadableIsNeverWritten) {
-    FakeNote note;
+    RecordingBook note;
     note.onSave = [this, n = &note] { pages.SavePages(n->book, true); };
     pages.LoadPages(note.book);
     for (int i = 0; i < 50; ++i) {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, WaitingForTheFile,
 TEST_F(PageStoreTest, OneFailedReadAtStartUpIsRetriedAtTheNextTick) {
     WriteFile(File(), kStored);
     files.FailAt(FileOp::Read, 1, FileError::Locked, false);
-    FakeNote note;
+    RecordingBook note;
     EXPECT_EQ(pages.LoadPages(note.book), LoadOutcome::Waiting);
     EXPECT_EQ(pages.RetryLoad(note.book), LoadOutcome::Loaded);
     EXPECT_EQ(note.Texts(), (std::vector<std::u16string>{u"one", u"two", u"three"}));
@@ -120,7 +120,7 @@ TEST_F(PageStoreTest, OneFailedReadAtStartUpIsRetriedAtTheNextTick) {
 // A missing file is a first run, not a file to wait for.
 TEST_F(PageStoreTest, AMissingFileIsAFirstRunNotAWait) {
     files.FailAt(FileOp::Read, 1, FileError::NotFound, false);
-    FakeNote note;
+    RecordingBook note;
     EXPECT_EQ(pages.LoadPages(note.book), LoadOutcome::Loaded);
     EXPECT_EQ(ReadFile(File()), PlainFile("||", "1"));
 }

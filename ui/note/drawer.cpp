@@ -1,9 +1,8 @@
 #include "ui/note/drawer.h"
 
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 #include "ui/note/note_window.h"
 #include "ui/note/toolbar.h"
-#include "ui/settings/settings_window.h"
 
 namespace {
 constexpr int kInSheetLeft = 54;
@@ -25,19 +24,16 @@ void MoveBy(HWND hwnd, int dx) {
     SetWindowPos(hwnd, nullptr, at.x + dx, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MoveAll(NoteProgram& program, int dx) {
+void MoveAll(RunningNote& program, int dx) {
     const NoteControls& c = program.note.controls;
     MoveBy(c.sheet, dx);
     MoveBy(c.barButton, dx);
     MoveBy(c.window, dx);
 }
 
-void ShowToolbar(const NoteControls& controls, bool visible) {
-    for (HWND label : ToolbarLabels(controls)) ShowLabel(label, visible);
-}
 } // namespace
 
-void OnBarButtonClick(NoteProgram& program) {
+void OnBarButtonClick(RunningNote& program) {
     const NoteControls& c = program.note.controls;
     // A click while the note moves turns it round, so the drawer always comes to rest in or out.
     int sheetLeft = PositionOf(c.sheet).x;
@@ -56,15 +52,15 @@ void OnBarButtonClick(NoteProgram& program) {
     } else {
         program.slideBack.SetPeriod(kTick);
     }
-    HideSettingsWindow(program.note);
+    if (program.note.settingsWindow.hide) program.note.settingsWindow.hide(program.note);
 }
 
-void OnSlideOutTick(NoteProgram& program) {
+void OnSlideOutTick(RunningNote& program) {
     MoveAll(program, kStep);
     if (PositionOf(program.note.controls.sheet).x > kOutSheetLimit) program.slideOut.SetPeriod(0);
 }
 
-void OnSlideBackTick(NoteProgram& program) {
+void OnSlideBackTick(RunningNote& program) {
     MoveAll(program, -kStep);
     if (PositionOf(program.note.controls.sheet).x > kInSheetLeft) return;
     program.slideBack.SetPeriod(0);

@@ -1,12 +1,12 @@
 #pragma once
 // The note's program-wide values: its controls, the page book with its store, the mute text,
-// the kept font and the transparency object.  Start-up fills one Note; the settings window
+// the kept font and the transparency object.  Start-up fills one NoteState; the settings window
 // acts on the note through it.
 #include "model/config_store.h"
 #include "model/page_book.h"
 #include "model/page_store.h"
 #include "ui/note/page_editor.h"
-#include "ui/note/png_control.h"
+#include "ui/controls/png_control.h"
 
 #include <windows.h>
 
@@ -33,8 +33,21 @@ struct NoteControls {
     HWND settingsWindow = nullptr; // created hidden at start-up
 };
 
-struct Note {
+struct NoteState;
+
+// The note's way to the settings window, handed to it at start-up: the note never includes
+// the settings window (which acts on the note through NoteState), so the two libraries keep
+// one direction.
+struct SettingsWindowLink {
+    std::function<HWND(NoteState&, int left, int top)> create; // hidden, at left/top on the screen
+    std::function<void(NoteState&)> show;
+    std::function<void(NoteState&)> hide;                              // when it is visible
+    std::function<void(NoteState&, bool keepOnTop, bool mute)> tickBoxes; // from stored values
+};
+
+struct NoteState {
     NoteControls controls;
+    SettingsWindowLink settingsWindow;
     ConfigStore* store = nullptr;
     PageStore* pages = nullptr;
     PageBook* book = nullptr;
@@ -53,7 +66,7 @@ inline std::array<HWND, 6> ToolbarLabels(const NoteControls& c) {
 }
 
 // Gives the sheet picture a background skin / the bar button a bar skin (each keeps its own copy).
-void SetSheetSkin(Note& note, const SkinEntry& skin);
-void SetBarSkin(Note& note, const SkinEntry& skin);
+void SetSheetSkin(NoteState& note, const SkinEntry& skin);
+void SetBarSkin(NoteState& note, const SkinEntry& skin);
 // Switches the note window's always-on-top state.
-void SetKeepOnTop(Note& note, bool onTop);
+void SetKeepOnTop(NoteState& note, bool onTop);

@@ -2,9 +2,9 @@
 #include "assets/skin_bitmap.h"
 #include "ui/note/note.h"
 #include "ui/note/page_editor.h"
-#include "ui/note/picture_control.h"
+#include "ui/controls/picture_control.h"
 
-void SetSheetSkin(Note& note, const SkinEntry& skin) {
+void SetSheetSkin(NoteState& note, const SkinEntry& skin) {
     SetControlPicture(note.controls.sheet, LoadSkinBitmap(skin), skin.colourName);
     RedrawWindow(note.controls.sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     // The page editors' backgrounds are snapshots of the sheet, retaken at their frame paint.
@@ -15,11 +15,11 @@ void SetSheetSkin(Note& note, const SkinEntry& skin) {
                 RedrawWindow(editor, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
 }
 
-void SetBarSkin(Note& note, const SkinEntry& skin) {
+void SetBarSkin(NoteState& note, const SkinEntry& skin) {
     SetControlPicture(note.controls.barButton, LoadSkinBitmap(skin), skin.colourName);
 }
 
-void SetKeepOnTop(Note& note, bool onTop) {
+void SetKeepOnTop(NoteState& note, bool onTop) {
     SetWindowPos(note.controls.window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

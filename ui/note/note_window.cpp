@@ -8,11 +8,10 @@
 #include "model/config_keys.h"
 #include "model/text_codec.h"
 #include "ui/note/drawer.h"
-#include "ui/note/label.h"
-#include "ui/note/picture_control.h"
+#include "ui/controls/label.h"
+#include "ui/controls/picture_control.h"
 #include "ui/note/stored_settings.h"
 #include "ui/note/toolbar.h"
-#include "ui/settings/settings_window.h"
 
 namespace {
 enum ControlId : int {
@@ -45,11 +44,11 @@ constexpr int kRetryPeriod = 500;
 constexpr POINT kSaveNoticeFoot{18, 190};
 constexpr POINT kSaveNoticeHead{18, 14};
 
-NoteProgram* ProgramOf(HWND hwnd) { return reinterpret_cast<NoteProgram*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+RunningNote* ProgramOf(HWND hwnd) { return reinterpret_cast<RunningNote*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 // Run after every change of a page's text, when the caret has its new place; a hidden notice
 // is placed too, so that it comes up where it should.
-void KeepSaveNoticeOffTheCaret(NoteProgram& program) {
+void KeepSaveNoticeOffTheCaret(RunningNote& program) {
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
     HWND sheet = program.note.controls.sheet;
@@ -67,7 +66,7 @@ void KeepSaveNoticeOffTheCaret(NoteProgram& program) {
 }
 
 // The designed controls of the note window, created before the creation handler's steps.
-void CreateControls(NoteProgram& program, HWND window) {
+void CreateControls(RunningNote& program, HWND window) {
     NoteControls& c = program.note.controls;
     c.window = window;
     const LabelStyle toolbar{RGB(128, 128, 128), 12, true, L"", false};
@@ -118,7 +117,7 @@ const wchar_t* SaveProblemText(FileError error) {
 
 // What the sheet must say about the file, if anything: that the note waits for a file it
 // cannot read, or why the last save did not reach it.
-std::wstring FileNoticeText(NoteProgram& program) {
+std::wstring FileNoticeText(RunningNote& program) {
     if (program.pages.Waiting() || !program.settingsRead) return L"正在等待配置文件…";
     // Saves are written on the page writer's thread; what it last found is the state to show.
     FileError error = program.pages.LastError();
@@ -128,7 +127,7 @@ std::wstring FileNoticeText(NoteProgram& program) {
 
 // Shows the red notice while the file cannot be read or written; the text stays in the
 // editors and the retries go on until the file takes it.
-void RecordSave(NoteProgram& program, SaveOutcome) {
+void RecordSave(RunningNote& program, SaveOutcome) {
     std::wstring text = FileNoticeText(program);
     program.watch.SetPeriod(text.empty() ? kWatchPeriod : kRetryPeriod);
     if (text == program.fileNotice) return;
@@ -137,14 +136,14 @@ void RecordSave(NoteProgram& program, SaveOutcome) {
     ShowLabel(program.saveNotice, !text.empty());
 }
 
-void SavePages(NoteProgram& program, bool force) { RecordSave(program, program.pages.SavePages(program.book, force)); }
+void SavePages(RunningNote& program, bool force) { RecordSave(program, program.pages.SavePages(program.book, force)); }
 
 // Skins, switches and mute as start-up applies them.
-void ApplyStoredSettings(NoteProgram& program, const StoredSettings& settings) {
-    Note& note = program.note;
+void ApplyStoredSettings(RunningNote& program, const StoredSettings& settings) {
+    NoteState& note = program.note;
     note.muteSetting = settings.mute;
     bool keepOnTop = keys::IsTrue(settings.keepOnTop);
-    SetSettingsBoxes(note, keepOnTop, keys::IsTrue(note.muteSetting));
+    if (note.settingsWindow.tickBoxes) note.settingsWindow.tickBoxes(note, keepOnTop, keys::IsTrue(note.muteSetting));
     SetSheetSkin(note, ResolveBackgroundSkin(settings.background));
     SetBarSkin(note, ResolveBarSkin(settings.bar));
     SetKeepOnTop(note, keepOnTop);
@@ -152,13 +151,13 @@ void ApplyStoredSettings(NoteProgram& program, const StoredSettings& settings) {
 
 // The stored font reaches the pages only when the file holds one: a first run keeps the
 // template's font.
-void ApplyFontIfStored(NoteProgram& program, const StoredFont& font) {
+void ApplyFontIfStored(RunningNote& program, const StoredFont& font) {
     if (font.Any()) ApplyStoredFont(font, program.book, program.note.keptFont);
 }
 
 // Once a file that could not be read at start-up can be: its pages join the book and its
 // settings are applied as start-up would have (settings changed meanwhile win).
-void TakeInStoredFile(NoteProgram& program) {
+void TakeInStoredFile(RunningNote& program) {
     if (program.pages.RetryLoad(program.book) != LoadOutcome::Loaded) return;
     StoredSettings settings;
     if (!ReadStoredSettings(program.store, settings)) return; // locked again: the next tick
@@ -169,17 +168,18 @@ void TakeInStoredFile(NoteProgram& program) {
 
 // Settings another program changed in the file (another computer's copy of the note) are
 // applied as start-up applies them; those this program wrote itself are already in place.
-void TakeInOutsideSettings(NoteProgram& program) {
+void TakeInOutsideSettings(RunningNote& program) {
     const StoredSettings before = RememberedSettings(program.store);
     StoredSettings now;
     if (!ReadStoredSettings(program.store, now) || now == before) return;
-    Note& note = program.note;
+    NoteState& note = program.note;
     if (now.background != before.background) SetSheetSkin(note, ResolveBackgroundSkin(now.background));
     if (now.bar != before.bar) SetBarSkin(note, ResolveBarSkin(now.bar));
     if (now.mute != before.mute) note.muteSetting = now.mute;
     if (now.keepOnTop != before.keepOnTop) SetKeepOnTop(note, keys::IsTrue(now.keepOnTop));
     if (now.mute != before.mute || now.keepOnTop != before.keepOnTop)
-        SetSettingsBoxes(note, keys::IsTrue(now.keepOnTop), keys::IsTrue(now.mute));
+        if (note.settingsWindow.tickBoxes)
+            note.settingsWindow.tickBoxes(note, keys::IsTrue(now.keepOnTop), keys::IsTrue(now.mute));
     if (now.font != before.font) ApplyFontIfStored(program, now.font);
 }
 
@@ -194,7 +194,7 @@ void SetIcons(HWND hwnd) {
 }
 
 // The creation handler: the program's whole start-up.
-void OnCreate(NoteProgram& program, HWND hwnd) {
+void OnCreate(RunningNote& program, HWND hwnd) {
     CreateControls(program, hwnd);
     SetIcons(hwnd);
 
@@ -206,7 +206,7 @@ void OnCreate(NoteProgram& program, HWND hwnd) {
     int top = 100;
     SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    CreateSettingsWindow(program.note, left - 90, top + 30);
+    if (program.note.settingsWindow.create) program.note.settingsWindow.create(program.note, left - 90, top + 30);
     // One read for the ten settings, and one for the pages: a long note is read twice, not
     // once a key.  A file that cannot be read gives what a first run has, until it can.
     StoredSettings settings;
@@ -227,12 +227,12 @@ void OnCreate(NoteProgram& program, HWND hwnd) {
     RecordSave(program, SaveOutcome::Unchanged);
 }
 
-void OnGotFocus(NoteProgram& program) {
+void OnGotFocus(RunningNote& program) {
     program.hadFocus = true;
     program.autosave.SetPeriod(kAutosaveAfterFocus);
 }
 
-void OnActivate(NoteProgram& program, WPARAM wParam) {
+void OnActivate(RunningNote& program, WPARAM wParam) {
     if (LOWORD(wParam) == WA_INACTIVE) return;
     OnGotFocus(program);
     // Typing goes on where it was: the page, not the bare window, gets the keyboard.
@@ -241,14 +241,14 @@ void OnActivate(NoteProgram& program, WPARAM wParam) {
 
 // Also the watch tick: while the file could not be read it is read again, what another
 // program changed in it is taken in, and settings the file could not take are written.
-void OnAutosaveTick(NoteProgram& program) {
+void OnAutosaveTick(RunningNote& program) {
     if (program.pages.Waiting() || !program.settingsRead) TakeInStoredFile(program);
     SavePages(program, false);
     if (program.pages.TakeFileChanged()) TakeInOutsideSettings(program);
     program.pages.WriteWaitingSettings();
 }
 
-void OnTimer(NoteProgram& program, UINT_PTR id) {
+void OnTimer(RunningNote& program, UINT_PTR id) {
     switch (id) {
     case kSlideOutTimer: OnSlideOutTick(program); break;
     case kSlideBackTimer: OnSlideBackTick(program); break;
@@ -257,8 +257,8 @@ void OnTimer(NoteProgram& program, UINT_PTR id) {
     }
 }
 
-void OnCommand(NoteProgram& program, WORD id, WORD code, HWND child) {
-    Note& note = program.note;
+void OnCommand(RunningNote& program, WORD id, WORD code, HWND child) {
+    NoteState& note = program.note;
     if (code == kLabelPressed) {
         switch (id) {
         case kPreviousLabelId: OnPreviousLabelPress(note); break;
@@ -287,7 +287,7 @@ LRESULT CALLBACK NoteWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    NoteProgram* program = ProgramOf(hwnd);
+    RunningNote* program = ProgramOf(hwnd);
     if (!program) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == ShowNoteMessage() && ShowNoteMessage() != 0) {
         BringToFront(hwnd);
@@ -312,18 +312,9 @@ LRESULT CALLBACK NoteWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-uint32_t HashPath(const std::filesystem::path& path) {
-    // FNV-1a over the lower-cased path: the same folder always gives the same value.
-    uint32_t hash = 2166136261u;
-    for (wchar_t ch : path.wstring()) {
-        hash ^= static_cast<uint32_t>(towlower(ch));
-        hash *= 16777619u;
-    }
-    return hash | 1; // never 0, which GetProp returns for "none"
-}
 } // namespace
 
-NoteProgram::NoteProgram(const std::filesystem::path& configPath, FileSystem& files)
+RunningNote::RunningNote(const std::filesystem::path& configPath, FileSystem& files)
     : store(configPath, files, SystemCodec()), pages(store, SystemCodec()),
       book(PageBookServices{
           [this] {
@@ -357,7 +348,7 @@ UINT ShowNoteMessage() {
     return message;
 }
 
-void SaveBeforeExit(NoteProgram& program) {
+void SaveBeforeExit(RunningNote& program) {
     // A file that could not be read until now gets a last chance to take what was typed.
     if (program.pages.Waiting()) program.pages.RetryLoad(program.book);
     if (program.book.PageCount() >= 1) SavePages(program, false);
@@ -366,10 +357,8 @@ void SaveBeforeExit(NoteProgram& program) {
     program.pages.WriteWaitingSettings();
 }
 
-uint32_t ConfigPathHash(const std::filesystem::path& configPath) { return HashPath(configPath); }
-
-std::unique_ptr<NoteProgram> StartNote(HINSTANCE instance, const std::filesystem::path& configPath,
-                                       FileSystem& files) {
+std::unique_ptr<RunningNote> StartNote(HINSTANCE instance, const std::filesystem::path& configPath,
+                                       FileSystem& files, SettingsWindowLink settingsWindow) {
     RegisterLabelClass(instance);
     RegisterPictureControls(instance);
     WNDCLASSEXW wc{sizeof wc};
@@ -380,11 +369,11 @@ std::unique_ptr<NoteProgram> StartNote(HINSTANCE instance, const std::filesystem
     wc.lpszClassName = kNoteWindowClass;
     RegisterClassExW(&wc);
 
-    auto program = std::make_unique<NoteProgram>(configPath, files);
+    auto program = std::make_unique<RunningNote>(configPath, files);
+    program->note.settingsWindow = std::move(settingsWindow);
     HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, kNoteWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, 50, 50, 400, 250,
                                 nullptr, nullptr, instance, program.get());
     if (!hwnd) return nullptr;
-    SetPropW(hwnd, kConfigHashProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(HashPath(configPath))));
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     return program;

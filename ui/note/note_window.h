@@ -4,7 +4,7 @@
 #include "model/page_book.h"
 #include "model/page_store.h"
 #include "ui/note/note.h"
-#include "ui/note/png_control.h"
+#include "ui/controls/png_control.h"
 #include "ui/note/timer.h"
 
 #include <windows.h>
@@ -13,15 +13,15 @@
 #include <memory>
 #include <string>
 
-struct NoteProgram {
-    NoteProgram(const std::filesystem::path& configPath, FileSystem& files);
+struct RunningNote {
+    RunningNote(const std::filesystem::path& configPath, FileSystem& files);
 
     ConfigStore store;
     PageStore pages;
     PngControl transparency;
     EditorWindows editorWindows; // before the book, whose editors use it to the end
     PageBook book;
-    Note note;
+    NoteState note;
     TimerSlot slideOut;
     TimerSlot slideBack;
     TimerSlot autosave;
@@ -33,20 +33,16 @@ struct NoteProgram {
 };
 
 // Runs the program start after InitTransparency: creates the note window (its creation
-// handler places it, creates the hidden settings window, applies the stored settings and
-// rebuilds the pages) and shows it.  The returned program must outlive the window.
-std::unique_ptr<NoteProgram> StartNote(HINSTANCE instance, const std::filesystem::path& configPath,
-                                       FileSystem& files);
+// handler places it, creates the hidden settings window through the link, applies the stored
+// settings and rebuilds the pages) and shows it.  The returned note must outlive the window.
+std::unique_ptr<RunningNote> StartNote(HINSTANCE instance, const std::filesystem::path& configPath,
+                                       FileSystem& files, SettingsWindowLink settingsWindow);
 
-// The window class of the note, and the property on it that tells which configuration file
-// the running note uses (a second copy finds the first through it).
+// The window class of the note (a second copy looks for it).
 inline constexpr wchar_t kNoteWindowClass[] = L"QingFengNote";
-inline constexpr wchar_t kConfigHashProperty[] = L"QingFengConfigHash";
 // Sent by a second copy: bring the note to the front.
 UINT ShowNoteMessage();
 
-// Identifies the configuration file in the note window's property and the single-instance mutex.
-uint32_t ConfigPathHash(const std::filesystem::path& configPath);
 
 // Saves the pages when they changed since the last save (exit and session end).
-void SaveBeforeExit(NoteProgram& program);
+void SaveBeforeExit(RunningNote& program);

@@ -6,7 +6,7 @@
 #include "model/text_services.h"
 #include "platform/codepage.h"
 #include "platform/unique.h"
-#include "ui/note/png_control.h"
+#include "ui/controls/png_control.h"
 
 #include <cstring>
 #include <cwchar>
@@ -377,3 +377,9 @@ void CopyEditorFont(const PageEditor& from, PageEditor& to) {
     if (source && target) target->SetFont(source->Font());
 }
 
+
+void ApplyEditorFontToPages(const PageBook& book, int32_t size, std::string_view faceName, bool bold, bool underline,
+                            bool strikeout, bool italic) {
+    for (int32_t page = 1; page <= book.PageCount(); ++page)
+        ApplyEditorFont(book.Editor(page), size, faceName, bold, underline, strikeout, italic);
+}

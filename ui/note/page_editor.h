@@ -81,6 +81,10 @@ void ApplyEditorFont(HWND editor, int32_t size, std::string_view faceName, bool 
 void ApplyEditorFont(PageEditor& editor, int32_t size, std::string_view faceName, bool bold, bool underline,
                      bool strikeout, bool italic);
 
+// ApplyEditorFont on every page of the book, in page order.
+void ApplyEditorFontToPages(const PageBook& book, int32_t size, std::string_view faceName, bool bold, bool underline,
+                            bool strikeout, bool italic);
+
 // The window behind a page editor of this file, once made; null before and for any other kind.
 HWND EditorWindow(const PageEditor& editor);
 

@@ -2,26 +2,36 @@
 
 #include "assets/click_sound.h"
 #include "model/config_keys.h"
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 #include "ui/note/note.h"
-#include "ui/settings/settings_window.h"
 
-void OnPreviousLabelPress(Note& note) { note.book->PreviousPage(); }
-void OnNewLabelPress(Note& note) { note.book->NewPage(); }
-void OnDeleteLabelPress(Note& note) { note.book->DeletePage(); }
-void OnNextLabelPress(Note& note) { note.book->NextPage(); }
-void OnSettingsLabelPress(Note& note) { ShowSettingsWindow(note); }
+void OnPreviousLabelPress(NoteState& note) { note.book->PreviousPage(); }
+void OnNewLabelPress(NoteState& note) { note.book->NewPage(); }
+void OnDeleteLabelPress(NoteState& note) { note.book->DeletePage(); }
+void OnNextLabelPress(NoteState& note) { note.book->NextPage(); }
+void OnSettingsLabelPress(NoteState& note) {
+    if (note.settingsWindow.show) note.settingsWindow.show(note);
+}
 
-void PlayPageSound(const Note& note, PageSound sound) {
+void ShowToolbar(const NoteControls& controls, bool visible) {
+    for (HWND label : ToolbarLabels(controls)) ShowLabel(label, visible);
+}
+
+void RefreshToolbar(const NoteControls& controls) {
+    ShowToolbar(controls, false);
+    ShowToolbar(controls, true);
+}
+
+void PlayPageSound(const NoteState& note, PageSound sound) {
     if (keys::IsTrue(note.muteSetting)) return;
     PlayClickSound(sound == PageSound::PageTurn ? ClickSound::PageTurn : ClickSound::Delete);
 }
 
-void SetCounterText(const Note& note, const std::string& text) {
+void SetCounterText(const NoteState& note, const std::string& text) {
     SetLabelText(note.controls.counterLabel, std::wstring(text.begin(), text.end()));
 }
 
-void ShowOnePageNotice(const Note& note) {
+void ShowOnePageNotice(const NoteState& note) {
     ShowLabel(note.controls.notice, true);
     WaitProcessingEvents(500);
     ShowLabel(note.controls.notice, false);

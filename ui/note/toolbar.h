@@ -5,19 +5,25 @@
 
 #include <windows.h>
 
-struct Note;
+struct NoteControls;
+struct NoteState;
 
-void OnPreviousLabelPress(Note& note);
-void OnNewLabelPress(Note& note);
-void OnDeleteLabelPress(Note& note);
-void OnNextLabelPress(Note& note);
-void OnSettingsLabelPress(Note& note);
+void OnPreviousLabelPress(NoteState& note);
+void OnNewLabelPress(NoteState& note);
+void OnDeleteLabelPress(NoteState& note);
+void OnNextLabelPress(NoteState& note);
+void OnSettingsLabelPress(NoteState& note);
+
+// Shows or hides the six toolbar labels (下一页, counter, 删除, 新建, 上一页, 设置, in that order).
+void ShowToolbar(const NoteControls& controls, bool visible);
+// Hides the labels and shows them again, so that they repaint over a new skin.
+void RefreshToolbar(const NoteControls& controls);
 
 // Plays the page-turn or delete sound unless the mute text is exactly 真.
-void PlayPageSound(const Note& note, PageSound sound);
-void SetCounterText(const Note& note, const std::string& text);
+void PlayPageSound(const NoteState& note, PageSound sound);
+void SetCounterText(const NoteState& note, const std::string& text);
 // Shows 只剩一页了，不能删除！ for 500 ms while events keep being dispatched, then hides it.
-void ShowOnePageNotice(const Note& note);
+void ShowOnePageNotice(const NoteState& note);
 
 // Dispatches events until the tick count has passed the start by more than ms, sleeping in
 // between (no busy loop).  A quit request ends the wait and stays queued.

@@ -6,7 +6,7 @@
 #include "model/config_keys.h"
 #include "model/text_services.h"
 #include "platform/codepage.h"
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 #include "ui/note/note.h"
 #include "ui/note/toolbar.h"
 #include "ui/settings/settings_state.h"
@@ -14,7 +14,7 @@
 #include <shellapi.h>
 
 namespace {
-void WriteSetting(Note& note, std::string_view key, std::string_view value) {
+void WriteSetting(NoteState& note, std::string_view key, std::string_view value) {
     if (note.store) note.store->Write(keys::kSettingsSection, key, value);
 }
 
@@ -34,25 +34,17 @@ const std::wstring_view kInstructionsText =
     L"能免费"
     L"拿到九阳豆浆机了。 ";
 
-void PickSkin(Note& note, const SkinEntry& skin) {
+void PickSkin(NoteState& note, const SkinEntry& skin) {
     bool background = skin.kind == SkinKind::Background;
     if (background)
         SetSheetSkin(note, skin);
     else
         SetBarSkin(note, skin);
-    RefreshToolbarLabels(note);
+    RefreshToolbar(note.controls);
     WriteSetting(note, background ? keys::kBackground : keys::kBar, skin.colourName);
 }
 
-void RefreshToolbarLabels(Note& note) {
-    auto labels = ToolbarLabels(note.controls);
-    for (HWND label : labels)
-        ShowLabel(label, false);
-    for (HWND label : labels)
-        ShowLabel(label, true);
-}
-
-void PickEditorFont(Note& note) {
+void PickEditorFont(NoteState& note) {
     SettingsState* state = SettingsStateOf(note);
     if (!state || !state->dialogs.chooseFont) return;
     // A Cancel keeps the held values, and carrying on with them would overwrite the stored
@@ -63,9 +55,7 @@ void PickEditorFont(Note& note) {
     PageBook& book = *note.book;
     ApplyStoredFont(*note.store, book, note.keptFont);
     const FontChoice& font = state->font;
-    for (int32_t page = 1; page <= book.PageCount(); ++page)
-        ApplyEditorFont(book.Editor(page), font.size, font.faceName, font.bold, font.underline, font.strikeout,
-                        font.italic);
+    ApplyEditorFontToPages(book, font.size, font.faceName, font.bold, font.underline, font.strikeout, font.italic);
     WriteSetting(note, keys::kFontSize, IntToText(font.size));
     WriteSetting(note, keys::kFontName, font.faceName);
     WriteSetting(note, keys::kBold, keys::BoolText(font.bold));
@@ -74,11 +64,11 @@ void PickEditorFont(Note& note) {
     WriteSetting(note, keys::kItalic, keys::BoolText(font.italic));
     // Turning the page forth and back, as the two labels do, redraws the see-through editor
     // with its new font.
-    OnNextLabelPress(note);
-    OnPreviousLabelPress(note);
+    book.NextPage();
+    book.PreviousPage();
 }
 
-void CloseSettingsWindow(Note& note) {
+void CloseSettingsWindow(NoteState& note) {
     SettingsState* state = SettingsStateOf(note);
     if (!state) return;
     bool keepOnTop = IsTicked(state->keepOnTopBox);
@@ -88,7 +78,7 @@ void CloseSettingsWindow(Note& note) {
     ShowWindow(note.controls.settingsWindow, SW_HIDE);
 }
 
-void SaveSettings(Note& note) {
+void SaveSettings(NoteState& note) {
     SettingsState* state = SettingsStateOf(note);
     if (!state) return;
     // Pages made with 新建 since the last font change still show the template's font.
@@ -97,7 +87,7 @@ void SaveSettings(Note& note) {
     note.muteSetting = std::string(keys::BoolText(IsTicked(state->muteBox)));
 }
 
-void ShowInstructions(Note& note) {
+void ShowInstructions(NoteState& note) {
     SettingsState* state = SettingsStateOf(note);
     if (state && state->dialogs.showMessage) state->dialogs.showMessage(std::wstring(kInstructionsText), L"说明");
 }
@@ -107,6 +97,6 @@ void OpenSponsorPage() {
     ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void ExitProgram(Note& note) {
+void ExitProgram(NoteState& note) {
     if (note.exitProgram) note.exitProgram();
 }

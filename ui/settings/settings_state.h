@@ -5,7 +5,7 @@
 #include "ui/settings/settings_window.h"
 
 struct SettingsState {
-    Note* note = nullptr;
+    NoteState* note = nullptr;
     SettingsDialogs dialogs;
     FontChoice font; // held for the whole run; replaced only by an OK in the chooser
     HWND keepOnTopBox = nullptr;
@@ -15,4 +15,4 @@ struct SettingsState {
 };
 
 // The state of the note's settings window; null before CreateSettingsWindow.
-SettingsState* SettingsStateOf(const Note& note);
+SettingsState* SettingsStateOf(const NoteState& note);

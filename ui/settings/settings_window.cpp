@@ -3,7 +3,7 @@
 #include "ui/settings/settings_window.h"
 
 #include "assets/skin_table.h"
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 #include "ui/note/note.h"
 #include "ui/settings/settings_operations.h"
 #include "ui/settings/settings_state.h"
@@ -143,7 +143,7 @@ void SetIcons(HWND window, SettingsState& state) {
 }
 
 void OnCommand(SettingsState& state, int id, WORD code) {
-    Note& note = *state.note;
+    NoteState& note = *state.note;
     auto table = SkinTable();
     if (code == kSwatchPressed && id >= kFirstSwatchId && id < kFirstSwatchId + static_cast<int>(table.size())) {
         PickSkin(note, table[static_cast<size_t>(id - kFirstSwatchId)]);
@@ -214,11 +214,11 @@ void RegisterClasses(HINSTANCE instance) {
 }
 } // namespace
 
-SettingsState* SettingsStateOf(const Note& note) {
+SettingsState* SettingsStateOf(const NoteState& note) {
     return note.controls.settingsWindow ? StateOf(note.controls.settingsWindow) : nullptr;
 }
 
-HWND CreateSettingsWindow(Note& note, int left, int top, SettingsDialogs dialogs) {
+HWND CreateSettingsWindow(NoteState& note, int left, int top, SettingsDialogs dialogs) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterClasses(instance);
     // No WS_THICKFRAME: the frame is fixed.  No WS_CLIPCHILDREN: the captions are see-through
@@ -237,18 +237,29 @@ HWND CreateSettingsWindow(Note& note, int left, int top, SettingsDialogs dialogs
     return hwnd;
 }
 
-void SetSettingsBoxes(Note& note, bool keepOnTop, bool mute) {
+void SetSettingsBoxes(NoteState& note, bool keepOnTop, bool mute) {
     SettingsState* state = SettingsStateOf(note);
     if (!state) return;
     SendMessageW(state->keepOnTopBox, BM_SETCHECK, keepOnTop ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(state->muteBox, BM_SETCHECK, mute ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void ShowSettingsWindow(Note& note) {
+void ShowSettingsWindow(NoteState& note) {
     if (note.controls.settingsWindow) ShowWindow(note.controls.settingsWindow, SW_SHOW);
 }
 
-void HideSettingsWindow(Note& note) {
+void HideSettingsWindow(NoteState& note) {
     HWND hwnd = note.controls.settingsWindow;
     if (hwnd && IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_HIDE);
+}
+
+SettingsWindowLink MakeSettingsWindowLink(SettingsDialogs dialogs) {
+    return {
+        [dialogs = std::move(dialogs)](NoteState& note, int left, int top) {
+            return CreateSettingsWindow(note, left, top, dialogs);
+        },
+        ShowSettingsWindow,
+        HideSettingsWindow,
+        SetSettingsBoxes,
+    };
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-struct Note;
+#include "ui/note/note.h"
 
 // The held values of the font chooser (ANSI face name, as the file stores it).
 struct FontChoice {
@@ -28,11 +28,14 @@ struct SettingsDialogs {
 };
 SettingsDialogs SystemSettingsDialogs();
 
+// The settings window as the note reaches it: create, show, hide, tick the boxes.
+SettingsWindowLink MakeSettingsWindowLink(SettingsDialogs dialogs = SystemSettingsDialogs());
+
 // Creates the hidden settings window at left/top (screen pixels) and stores it in the note.
-HWND CreateSettingsWindow(Note& note, int left, int top, SettingsDialogs dialogs = SystemSettingsDialogs());
+HWND CreateSettingsWindow(NoteState& note, int left, int top, SettingsDialogs dialogs = SystemSettingsDialogs());
 // Ticks the two boxes from the stored values at start-up.
-void SetSettingsBoxes(Note& note, bool keepOnTop, bool mute);
+void SetSettingsBoxes(NoteState& note, bool keepOnTop, bool mute);
 // 设置: shows the window where it is; nothing is re-read.
-void ShowSettingsWindow(Note& note);
+void ShowSettingsWindow(NoteState& note);
 // The bar button: hides the window when visible, storing nothing.
-void HideSettingsWindow(Note& note);
+void HideSettingsWindow(NoteState& note);

@@ -3,7 +3,7 @@
 // the white1 skin, with a hidden template editor at the page editors' place.
 #include "model/config_store.h"
 #include "ui/note/page_editor.h"
-#include "ui/note/png_control.h"
+#include "ui/controls/png_control.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // focus change, typing or scrolling exactly what a fresh paint of the same text shows.
 #include "tests/win/editors/editor_host.h"
 
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 
 #include <gtest/gtest.h>
 

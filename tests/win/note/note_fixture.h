@@ -2,9 +2,10 @@
 // Starts the real note window on a configuration file in a folder of its own.
 #include "model/config_keys.h"
 #include "model/file_system.h"
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 #include "ui/note/note_window.h"
-#include "ui/note/png_control.h"
+#include "ui/settings/settings_window.h"
+#include "ui/controls/png_control.h"
 
 #include "tests/support/file_bytes.h"
 
@@ -65,7 +66,7 @@ public:
             return true;
         }();
         (void)initialised;
-        program = StartNote(GetModuleHandleW(nullptr), file, RealFileSystem());
+        program = StartNote(GetModuleHandleW(nullptr), file, RealFileSystem(), MakeSettingsWindowLink());
         ASSERT_TRUE(program);
         program->pages.Flush();
         exitCalls = 0;
@@ -73,13 +74,13 @@ public:
         Pump(50);
     }
 
-    Note& note() { return program->note; }
+    NoteState& note() { return program->note; }
     PageBook& book() { return program->book; }
     std::u16string PageText(int page) { return book().Editor(page).Text(); }
     void Press(HWND label) { SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, 0); }
 
     std::filesystem::path dir;
     std::filesystem::path file;
-    std::unique_ptr<NoteProgram> program;
+    std::unique_ptr<RunningNote> program;
     int exitCalls = 0;
 };

@@ -3,7 +3,7 @@
 #include "note_fixture.h"
 
 #include "assets/click_sound.h"
-#include "ui/note/picture_control.h"
+#include "ui/controls/picture_control.h"
 
 #include "platform/codepage.h"
 #include "tests/win/screen_pixels.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<HWND> VisibleEditors(const Note& note) {
+std::vector<HWND> VisibleEditors(const NoteState& note) {
     std::vector<HWND> found;
     for (HWND child = GetWindow(note.controls.sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t cls[16] = {};
@@ -364,7 +364,7 @@ LOGFONTW FontOf(PageEditor& page) {
     return font;
 }
 
-std::vector<HWND> EditControls(const Note& note) {
+std::vector<HWND> EditControls(const NoteState& note) {
     std::vector<HWND> found;
     for (HWND child = GetWindow(note.controls.sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t cls[16] = {};

@@ -3,7 +3,7 @@
 // typed, and takes the stored pages and settings in once the file is free.
 #include "note_fixture.h"
 
-#include "ui/note/picture_control.h"
+#include "ui/controls/picture_control.h"
 
 namespace {
 

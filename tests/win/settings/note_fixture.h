@@ -1,19 +1,21 @@
 #pragma once
-// A small but real note for the settings window to act on: a window with the sheet picture,
-// the bar button, the six toolbar labels and see-through page editors, a configuration file
-// in a temp folder, and stand-ins for the two dialogs and for ending the program.
+// The real note for the settings window to act on, started as the program starts it, on a
+// configuration file in a temp folder, with stand-ins for the two dialogs and for ending the
+// program.
 #include "model/config_keys.h"
 #include "model/config_store.h"
 #include "model/page_book.h"
 #include "model/text_codec.h"
 #include "platform/codepage.h"
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 #include "ui/note/note.h"
 #include "ui/note/page_editor.h"
-#include "ui/note/picture_control.h"
-#include "ui/note/png_control.h"
+#include "ui/controls/picture_control.h"
+#include "ui/controls/png_control.h"
 #include "ui/settings/settings_operations.h"
 #include "ui/settings/settings_window.h"
+#include "ui/note/note_window.h"
+#include "assets/click_sound.h"
 
 #include "tests/support/file_bytes.h"
 
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -88,27 +91,53 @@ inline bool IsTopmost(HWND hwnd) {
     return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
+// Counts the sounds played, telling the page-turn sound by its length.  Sounds play on threads
+// of their own, so a count is read once no new sound has come for a moment.
+struct RecordingSounds : SoundOutput {
+    bool Play(const WaveFormat&, std::span<const std::byte> samples) override {
+        std::lock_guard lock(mutex);
+        played.push_back(samples.size());
+        return true;
+    }
+    void Stop() override {}
+    std::vector<size_t> Settled() {
+        size_t seen = static_cast<size_t>(-1);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (played.size() == seen) return played;
+                seen = played.size();
+            }
+            Sleep(150);
+        }
+    }
+    void Clear() {
+        Settled();
+        std::lock_guard lock(mutex);
+        played.clear();
+    }
+    std::mutex mutex;
+    std::vector<size_t> played; // sizes of the sample data
+};
+inline constexpr size_t kPageTurnSamples = 21848;
+
+// The real note, started the way the program starts it (StartNote) on a file of its own,
+// with the settings window's two dialogs and the end of the program replaced by stand-ins.
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(GetACP(), 936u) << "tests expect code page 936";
-        sounds.clear();
         exitCalls = 0;
         chooserAnswer.reset();
         presets.clear();
         chooserOwner = nullptr;
         messages.clear();
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        InitTransparency();
-        RegisterLabelClass(instance);
-        RegisterPictureControls(instance);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = instance;
-        wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
-        wc.lpszClassName = L"QingFengTestNote";
-        RegisterClassExW(&wc);
+        static bool initialised = [] {
+            InitTransparency();
+            return true;
+        }();
+        (void)initialised;
+        SetSoundOutputForTesting(&sounds);
 
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -116,46 +145,20 @@ protected:
               (L"qf-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial));
         std::filesystem::create_directories(dir);
         file = dir / L"青枫贴配置.ini";
-        WriteBytes(file, InitialFile());
-        store = std::make_unique<ConfigStore>(file, RealFileSystem(), SystemCodec());
+        Start(InitialFile());
+    }
 
-        NoteControls& c = note.controls;
-        c.window = CreateWindowExW(WS_EX_TOOLWINDOW, L"QingFengTestNote", L"", WS_POPUP, 700, 100, 400, 250, nullptr,
-                                   nullptr, instance, nullptr);
-        ASSERT_NE(c.window, nullptr);
-        const LabelStyle toolbar{RGB(128, 128, 128), 12, true, L"", false};
-        c.settingsLabel = CreateLabel(c.window, 206, 310, 225, 28, 16, L"设置", toolbar);
-        c.nextLabel = CreateLabel(c.window, 201, 266, 225, 40, 16, L"下一页", toolbar);
-        c.deleteLabel = CreateLabel(c.window, 204, 234, 225, 26, 16, L"删除", toolbar);
-        c.counterLabel = CreateLabel(c.window, 205, 182, 225, 35, 16, L"0/0", toolbar);
-        c.newLabel = CreateLabel(c.window, 203, 145, 225, 26, 16, L"新建", toolbar);
-        c.previousLabel = CreateLabel(c.window, 202, 99, 225, 40, 16, L"上一页", toolbar);
-        c.barButton = CreateBarButton(c.window, 301, 8, 25, 53, 32);
-        c.sheet = CreateSheetPicture(c.window, 100, 54, -1, 300, 245);
-        c.templateEditor = CreateWindowExW(
-            0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_TABSTOP | WS_CLIPSIBLINGS,
-            18, 14, 272, 208, c.sheet, nullptr, instance, nullptr);
-        LOGFONTW templateFont{};
-        templateFont.lfHeight = -21;
-        templateFont.lfWeight = FW_BOLD;
-        lstrcpyW(templateFont.lfFaceName, L"张海山锐线体简");
-        templateFontHandle = CreateFontIndirectW(&templateFont);
-        SendMessageW(c.templateEditor, WM_SETFONT, reinterpret_cast<WPARAM>(templateFontHandle), FALSE);
+    void TearDown() override {
+        Stop();
+        SetSoundOutputForTesting(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 
-        book = std::make_unique<PageBook>(PageBookServices{
-            [this] { return MakePageEditor({note.controls.sheet, note.controls.templateEditor, &transparency}); },
-            [this](const std::string& text) { SetLabelText(note.controls.counterLabel, WidenAnsi(text)); },
-            [this](PageSound sound) { sounds.push_back(sound); },
-            [] {},
-            [] {},
-        });
-        note.store = store.get();
-        note.book = book.get();
-        note.transparency = &transparency;
-        note.muteSetting = Ansi(L"假");
-        note.exitProgram = [this] { ++exitCalls; };
-        ShowWindow(c.window, SW_SHOWNOACTIVATE);
+    virtual bool UseRealDialogs() const { return false; }
 
+    SettingsDialogs Dialogs() {
+        if (UseRealDialogs()) return SystemSettingsDialogs();
         SettingsDialogs dialogs;
         dialogs.chooseFont = [this](HWND owner, FontChoice& choice) {
             chooserOwner = owner;
@@ -167,61 +170,76 @@ protected:
         dialogs.showMessage = [this](const std::wstring& text, const std::wstring& title) {
             messages.emplace_back(text, title);
         };
-        settings = CreateSettingsWindow(note, 100, 100, UseRealDialogs() ? SystemSettingsDialogs() : dialogs);
+        return dialogs;
+    }
+
+    void Start(const std::string& contents) {
+        Stop();
+        WriteBytes(file, contents);
+        program = StartNote(GetModuleHandleW(nullptr), file, RealFileSystem(), MakeSettingsWindowLink(Dialogs()));
+        ASSERT_TRUE(program);
+        program->pages.Flush();
+        program->note.exitProgram = [this] { ++exitCalls; };
+        book = &program->book;
+        settings = program->note.controls.settingsWindow;
         ASSERT_NE(settings, nullptr);
         Pump();
+        startFile = FileBytes();
     }
 
-    void TearDown() override {
+    void Stop() {
+        if (!program) return;
+        program->pages.Flush();
+        DestroyWindow(program->note.controls.window);
         if (settings && IsWindow(settings)) DestroyWindow(settings);
-        if (note.controls.window) DestroyWindow(note.controls.window);
-        book.reset();
-        if (templateFontHandle) DeleteObject(templateFontHandle);
-        store.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        program.reset();
+        settings = nullptr;
+        book = nullptr;
     }
 
-    virtual bool UseRealDialogs() const { return false; }
-
-    // Pages 1..count exist and page current is shown; the sounds of getting there are forgotten.
-    // They are made as the note's start-up makes them: only the pages shown have a window.
+    // A note of `count` pages (with the initial file's settings), started as the program
+    // starts it and turned to page `current`; the sounds of getting there are forgotten.
     void MakePages(int count, int current) {
-        book->SetRebuilding(true);
-        for (int i = 0; i < count; ++i)
-            book->NewPage();
-        book->SetRebuilding(false);
-        while (book->CurrentPage() > current)
-            book->PreviousPage();
-        sounds.clear();
+        std::string content;
+        for (int i = 1; i <= count; ++i) content += "p" + std::to_string(i) + "||";
+        std::string contents = InitialFile();
+        contents = WithValue(contents, Ansi(L"内容"), content);
+        contents = WithValue(contents, Ansi(L"总页数"), std::to_string(count));
+        Start(contents);
+        while (book->CurrentPage() > current) book->PreviousPage();
+        sounds.Clear();
         Pump();
+        startFile = FileBytes();
     }
 
+    NoteState& note() { return program->note; }
     HWND Control(int id) const { return GetDlgItem(settings, id); }
     void Click(int id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
     void Tick(int id, bool on) { SendMessageW(Control(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
     bool Ticked(int id) const { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-    std::string FileBytes() const { return ReadBytes(file); }
-    int PageTurnSounds() const {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), PageSound::PageTurn));
+    std::string FileBytes() {
+        program->pages.Flush();
+        return ReadBytes(file);
+    }
+    int PageTurnSounds() {
+        std::vector<size_t> played = sounds.Settled();
+        return static_cast<int>(std::count(played.begin(), played.end(), kPageTurnSamples));
     }
     std::wstring CounterText() const {
         wchar_t text[32] = {};
-        GetWindowTextW(note.controls.counterLabel, text, 32);
+        GetWindowTextW(program->note.controls.counterLabel, text, 32);
         return text;
     }
 
     static inline int serial = 0;
     std::filesystem::path dir;
     std::filesystem::path file;
-    std::unique_ptr<ConfigStore> store;
-    PngControl transparency;
-    std::unique_ptr<PageBook> book;
-    Note note;
-    HFONT templateFontHandle = nullptr;
+    std::unique_ptr<RunningNote> program;
+    PageBook* book = nullptr;
     HWND settings = nullptr;
+    std::string startFile; // the file as the note left it once started
 
-    std::vector<PageSound> sounds;
+    RecordingSounds sounds;
     int exitCalls = 0;
     std::optional<FontChoice> chooserAnswer; // nullopt: the user cancels
     std::vector<FontChoice> presets;         // what the chooser was opened with

@@ -68,7 +68,7 @@ TEST_F(RealDialogsTest, InstructionsBoxShowsTheSevenLinesWithOnlyOk) {
     EXPECT_TRUE(seen.ownerless);
     EXPECT_FALSE(seen.hasIcon);
     EXPECT_EQ(seen.buttons, 1);
-    EXPECT_EQ(FileBytes(), InitialFile());
+    EXPECT_EQ(FileBytes(), startFile);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST_F(SettingsTest, FontOkDressesEveryPageStoresSixKeysAndTurnsForthAndBack) {
         Click(kFontButtonId);
 
         EXPECT_EQ(chooserOwner, settings);
-        EXPECT_EQ(FileBytes(), AfterChosen(InitialFile()));
+        EXPECT_EQ(FileBytes(), AfterChosen(startFile));
         EXPECT_EQ(book->CurrentPage(), c.endPage);
         EXPECT_EQ(PageTurnSounds(), c.sounds);
         EXPECT_EQ(CounterText(), std::to_wstring(c.endPage) + L"/" + std::to_wstring(c.pages));
@@ -112,10 +112,10 @@ TEST_F(SettingsTest, FontCancelChangesNothing) {
         Click(kFontButtonId);
 
         ASSERT_EQ(presets.size(), 1u);
-        EXPECT_EQ(FileBytes(), InitialFile());
+        EXPECT_EQ(FileBytes(), startFile);
         EXPECT_EQ(book->CurrentPage(), current);
         EXPECT_EQ(CounterText(), counter);
-        EXPECT_TRUE(sounds.empty());
+        EXPECT_TRUE(sounds.Settled().empty());
         for (int page = 1; page <= 3; ++page) {
             LOGFONTW font = FontOf(book->Editor(page));
             EXPECT_EQ(memcmp(&font, &before[static_cast<size_t>(page - 1)], sizeof font), 0) << "page " << page;
@@ -155,7 +155,7 @@ TEST_F(SettingsTest, ChosenColourReachesNeitherFileNorEditors) {
     MakePages(2, 1);
     HWND editor = EditorWindow(book->Editor(1));
     HDC dc = GetDC(editor);
-    SendMessageW(note.controls.sheet, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(editor));
+    SendMessageW(note().controls.sheet, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(editor));
     COLORREF textBefore = GetTextColor(dc);
     ReleaseDC(editor, dc);
 
@@ -164,10 +164,10 @@ TEST_F(SettingsTest, ChosenColourReachesNeitherFileNorEditors) {
     chooserAnswer = choice;
     Click(kFontButtonId);
 
-    EXPECT_EQ(FileBytes(), AfterChosen(InitialFile()));
+    EXPECT_EQ(FileBytes(), AfterChosen(startFile));
     EXPECT_EQ(FileBytes().find(IntToText(RGB(12, 34, 56))), std::string::npos);
     dc = GetDC(editor);
-    SendMessageW(note.controls.sheet, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(editor));
+    SendMessageW(note().controls.sheet, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(editor));
     EXPECT_EQ(GetTextColor(dc), textBefore);
     ReleaseDC(editor, dc);
 }
@@ -178,7 +178,7 @@ TEST_F(SettingsTest, EmptyChoiceIsStoredAsItIs) {
     MakePages(1, 1);
     chooserAnswer = FontChoice{};
     Click(kFontButtonId);
-    std::string expected = WithValue(InitialFile(), keys::kFontSize, "0");
+    std::string expected = WithValue(startFile, keys::kFontSize, "0");
     expected = WithValue(expected, keys::kFontName, "");
     for (auto key : {keys::kBold, keys::kUnderline, keys::kStrikeout, keys::kItalic})
         expected = WithValue(expected, key, keys::kFalse);

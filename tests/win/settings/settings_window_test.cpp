@@ -1,4 +1,4 @@
-// The settings window's layout, swatches, closing, saving and hiding, against a real note.
+// The settings window's layout, swatches, closing, saving and hiding, against a real note().
 #include "note_fixture.h"
 
 #include "assets/skin_table.h"
@@ -34,8 +34,9 @@ TEST_F(SettingsTest, WindowIsAHiddenFixedTopmostToolWindowOfTheDesignedSize) {
     EXPECT_FALSE(IsWindowVisible(settings));
     RECT outer;
     GetWindowRect(settings, &outer);
-    EXPECT_EQ(outer.left, 100);
-    EXPECT_EQ(outer.top, 100);
+    // 90 pixels left of and 30 below the note, which starts 355 pixels from the screen's right edge.
+    EXPECT_EQ(outer.left, GetSystemMetrics(SM_CXSCREEN) - 355 - 90);
+    EXPECT_EQ(outer.top, 130);
     EXPECT_EQ(outer.right - outer.left, 306);
     EXPECT_EQ(outer.bottom - outer.top, 182);
     LONG_PTR style = GetWindowLongPtrW(settings, GWL_STYLE);
@@ -47,7 +48,7 @@ TEST_F(SettingsTest, WindowIsAHiddenFixedTopmostToolWindowOfTheDesignedSize) {
     EXPECT_EQ(GetClassLongPtrW(settings, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
     EXPECT_NE(SendMessageW(settings, WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_NE(SendMessageW(settings, WM_GETICON, ICON_SMALL, 0), 0);
-    EXPECT_EQ(note.controls.settingsWindow, settings);
+    EXPECT_EQ(note().controls.settingsWindow, settings);
 }
 
 TEST_F(SettingsTest, ButtonsAndBoxesSitAtTheirPlacesWithTheirTexts) {
@@ -144,30 +145,30 @@ int SkinPixelsUnder(HWND label, HWND sheet) {
 // Each swatch acts on the press alone: its skin goes on its own control, its one key is
 // written, the labels are up again and the window stays open.
 TEST_F(SettingsTest, SwatchPressSetsItsSkinAndWritesOnlyItsKey) {
-    ShowSettingsWindow(note);
+    ShowSettingsWindow(note());
     for (const SkinEntry& skin : SkinTable()) {
         SCOPED_TRACE(std::string(skin.colourName));
         bool background = skin.kind == SkinKind::Background;
         std::string before = FileBytes();
-        std::string sheetBefore(ControlPictureName(note.controls.sheet));
-        std::string barBefore(ControlPictureName(note.controls.barButton));
-        ShowLabel(note.controls.counterLabel, false);
+        std::string sheetBefore(ControlPictureName(note().controls.sheet));
+        std::string barBefore(ControlPictureName(note().controls.barButton));
+        ShowLabel(note().controls.counterLabel, false);
 
         SendMessageW(Control(SwatchId(skin.colourName)), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
 
         std::string_view key = background ? keys::kBackground : keys::kBar;
         EXPECT_EQ(FileBytes(), WithValue(before, key, skin.colourName));
-        EXPECT_EQ(ControlPictureName(background ? note.controls.sheet : note.controls.barButton), skin.colourName);
-        EXPECT_EQ(ControlPictureName(background ? note.controls.barButton : note.controls.sheet),
+        EXPECT_EQ(ControlPictureName(background ? note().controls.sheet : note().controls.barButton), skin.colourName);
+        EXPECT_EQ(ControlPictureName(background ? note().controls.barButton : note().controls.sheet),
                   background ? barBefore : sheetBefore);
         // The six labels are drawn again, over the new skin.
         Pump();
-        for (HWND label : ToolbarLabels(note.controls)) {
+        for (HWND label : ToolbarLabels(note().controls)) {
             EXPECT_TRUE(IsWindowVisible(label));
             const ScreenArea shown = ReadScreen(label);
             EXPECT_GT(ToolbarGreyPixels(shown), 5) << "grey text on the screen";
             // Bold text fills much of the small labels; around it the skin shows pixel for pixel.
-            EXPECT_GT(SkinPixelsUnder(label, note.controls.sheet), shown.width * shown.height / 4)
+            EXPECT_GT(SkinPixelsUnder(label, note().controls.sheet), shown.width * shown.height / 4)
                 << "the skin beneath it is the new one";
         }
         EXPECT_TRUE(IsWindowVisible(settings));
@@ -178,7 +179,7 @@ TEST_F(SettingsTest, PressingTheShownSkinAgainWritesItAgain) {
     SendMessageW(Control(SwatchId("x2")), WM_LBUTTONDOWN, MK_LBUTTON, 0);
     WriteBytes(file, WithValue(FileBytes(), keys::kBar, "tampered"));
     SendMessageW(Control(SwatchId("x2")), WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    EXPECT_EQ(FileBytes(), WithValue(InitialFile(), keys::kBar, "x2"));
+    EXPECT_EQ(FileBytes(), WithValue(startFile, keys::kBar, "x2"));
 }
 
 // Every way of asking the window to close runs the close routine, and the window survives.
@@ -203,7 +204,7 @@ TEST_F(SettingsTest, CloseRequestsStoreBothBoxesApplyKeepOnTopAndHide) {
         {"Esc on 退出程序", [](HWND w) { SendMessageW(GetDlgItem(w, kExitButtonId), WM_KEYDOWN, VK_ESCAPE, 0); }},
         {"Esc on 保存", [](HWND w) { SendMessageW(GetDlgItem(w, kSaveButtonId), WM_KEYDOWN, VK_ESCAPE, 0); }},
     };
-    const std::string muteBefore = note.muteSetting;
+    const std::string muteBefore = note().muteSetting;
     for (size_t i = 0; i < std::size(ways); ++i) {
         const Way& way = ways[i];
         SCOPED_TRACE(way.name);
@@ -211,56 +212,56 @@ TEST_F(SettingsTest, CloseRequestsStoreBothBoxesApplyKeepOnTopAndHide) {
         for (bool on : {true, false}) {
             if (!windowLevel && on != (i % 2 == 0)) continue;
             WriteBytes(file, InitialFile());
-            if (windowLevel) ShowSettingsWindow(note);
+            if (windowLevel) ShowSettingsWindow(note());
             Tick(kKeepOnTopBoxId, on);
             Tick(kMuteBoxId, on);
 
             way.close(settings);
 
-            std::string expected = WithValue(InitialFile(), keys::kKeepOnTop, keys::BoolText(on));
+            std::string expected = WithValue(startFile, keys::kKeepOnTop, keys::BoolText(on));
             expected = WithValue(expected, keys::kMute, keys::BoolText(on));
             EXPECT_EQ(FileBytes(), expected);
-            EXPECT_EQ(IsTopmost(note.controls.window), on);
+            EXPECT_EQ(IsTopmost(note().controls.window), on);
             EXPECT_TRUE(IsWindow(settings));
             EXPECT_FALSE(IsWindowVisible(settings));
-            EXPECT_EQ(note.muteSetting, muteBefore); // only 保存 changes the mute text
+            EXPECT_EQ(note().muteSetting, muteBefore); // only 保存 changes the mute text
             EXPECT_EQ(exitCalls, 0);
         }
     }
 }
 
 TEST_F(SettingsTest, TabMovesBetweenTheControlsAndEscFromTheFocusedOneCloses) {
-    ShowSettingsWindow(note);
+    ShowSettingsWindow(note());
     SetForegroundWindow(settings);
     SetFocus(Control(kKeepOnTopBoxId));
     SendMessageW(Control(kKeepOnTopBoxId), WM_KEYDOWN, VK_TAB, 0);
     EXPECT_EQ(GetFocus(), Control(kMuteBoxId));
     SendMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_FALSE(IsWindowVisible(settings));
-    EXPECT_EQ(FileBytes(), InitialFile()); // both boxes unticked: 假 over 假
+    EXPECT_EQ(FileBytes(), startFile); // both boxes unticked: 假 over 假
 }
 
 TEST_F(SettingsTest, SaveStoresBothBoxesAndOnlyThenChangesTheMuteText) {
     MakePages(2, 2);
-    ShowSettingsWindow(note);
+    ShowSettingsWindow(note());
     Tick(kKeepOnTopBoxId, true);
     Tick(kMuteBoxId, true);
 
     Click(kSaveButtonId);
 
-    std::string expected = WithValue(InitialFile(), keys::kKeepOnTop, keys::kTrue);
+    std::string expected = WithValue(startFile, keys::kKeepOnTop, keys::kTrue);
     EXPECT_EQ(FileBytes(), WithValue(expected, keys::kMute, keys::kTrue));
-    EXPECT_EQ(note.muteSetting, keys::kTrue);
-    EXPECT_TRUE(IsTopmost(note.controls.window));
+    EXPECT_EQ(note().muteSetting, keys::kTrue);
+    EXPECT_TRUE(IsTopmost(note().controls.window));
     EXPECT_FALSE(IsWindowVisible(settings));
 
-    ShowSettingsWindow(note);
+    ShowSettingsWindow(note());
     Tick(kKeepOnTopBoxId, false);
     Tick(kMuteBoxId, false);
     Click(kSaveButtonId);
-    EXPECT_EQ(FileBytes(), InitialFile());
-    EXPECT_EQ(note.muteSetting, keys::kFalse);
-    EXPECT_FALSE(IsTopmost(note.controls.window));
+    EXPECT_EQ(FileBytes(), startFile);
+    EXPECT_EQ(note().muteSetting, keys::kFalse);
+    EXPECT_FALSE(IsTopmost(note().controls.window));
 }
 
 // 保存 first gives every page the stored font: 宋体 12 from the file, styles stored as 假 kept.
@@ -278,39 +279,39 @@ TEST_F(SettingsTest, SaveAppliesTheStoredFontToEveryPage) {
 }
 
 TEST_F(SettingsTest, BarButtonHidingStoresNothingAndTheBoxesKeepTheirStates) {
-    ShowSettingsWindow(note);
+    ShowSettingsWindow(note());
     Tick(kKeepOnTopBoxId, true);
     Tick(kMuteBoxId, true);
 
-    HideSettingsWindow(note);
+    HideSettingsWindow(note());
 
     EXPECT_FALSE(IsWindowVisible(settings));
-    EXPECT_EQ(FileBytes(), InitialFile());
-    EXPECT_FALSE(IsTopmost(note.controls.window));
-    EXPECT_EQ(note.muteSetting, keys::kFalse);
-    ShowSettingsWindow(note);
+    EXPECT_EQ(FileBytes(), startFile);
+    EXPECT_FALSE(IsTopmost(note().controls.window));
+    EXPECT_EQ(note().muteSetting, keys::kFalse);
+    ShowSettingsWindow(note());
     EXPECT_TRUE(IsWindowVisible(settings));
     EXPECT_TRUE(Ticked(kKeepOnTopBoxId));
     EXPECT_TRUE(Ticked(kMuteBoxId));
 }
 
 TEST_F(SettingsTest, StartUpTicksTheBoxesFromTheStoredValues) {
-    SetSettingsBoxes(note, true, false);
+    SetSettingsBoxes(note(), true, false);
     EXPECT_TRUE(Ticked(kKeepOnTopBoxId));
     EXPECT_FALSE(Ticked(kMuteBoxId));
-    SetSettingsBoxes(note, false, true);
+    SetSettingsBoxes(note(), false, true);
     EXPECT_FALSE(Ticked(kKeepOnTopBoxId));
     EXPECT_TRUE(Ticked(kMuteBoxId));
-    EXPECT_EQ(FileBytes(), InitialFile());
+    EXPECT_EQ(FileBytes(), startFile);
 }
 
 TEST_F(SettingsTest, ExitCallsTheProgramsExitAndWritesNothing) {
-    ShowSettingsWindow(note);
+    ShowSettingsWindow(note());
     Tick(kKeepOnTopBoxId, true);
     Tick(kMuteBoxId, true);
     Click(kExitButtonId);
     EXPECT_EQ(exitCalls, 1);
-    EXPECT_EQ(FileBytes(), InitialFile());
+    EXPECT_EQ(FileBytes(), startFile);
 }
 
 TEST_F(SettingsTest, InstructionsButtonShowsTheSevenLinesTitled说明) {
@@ -321,13 +322,13 @@ TEST_F(SettingsTest, InstructionsButtonShowsTheSevenLinesTitled说明) {
     EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 6);
     EXPECT_TRUE(text.starts_with(L"0、不要选择文字"));
     EXPECT_TRUE(text.ends_with(L"九阳豆浆机了。 "));
-    EXPECT_EQ(FileBytes(), InitialFile());
+    EXPECT_EQ(FileBytes(), startFile);
 }
 
 // The shown window as it is on screen: swatches framed and filled with their table colours.
 // The capture is kept beside the tests (settings_window.bmp) for a look.
 TEST_F(SettingsTest, ShownWindowDrawsTheSwatchesInTheirColours) {
-    ShowSettingsWindow(note);
+    ShowSettingsWindow(note());
     UpdateWindow(settings);
     Pump();
     RECT outer;

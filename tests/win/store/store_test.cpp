@@ -62,7 +62,7 @@ protected:
 TEST_F(WinStoreTest, WritesTheExpectedGbkBytes) {
     ConfigStore store(file, RealFileSystem(), SystemCodec());
     PageStore pages(store, SystemCodec());
-    FakeNote note;
+    RecordingBook note;
     note.Fill({u"A", u"", u"C"}, 1);
     ASSERT_EQ(pages.SavePages(note.book), SaveOutcome::Written);
     ASSERT_TRUE(store.Write(keys::kSettingsSection, keys::kBackground, "blue1"));
@@ -73,14 +73,14 @@ TEST_F(WinStoreTest, WritesTheExpectedGbkBytes) {
     std::filesystem::remove(file);
     ConfigStore fresh(file, RealFileSystem(), SystemCodec());
     PageStore freshPages(fresh, SystemCodec());
-    FakeNote tricky;
+    RecordingBook tricky;
     freshPages.LoadPages(tricky.book); // a first run: one empty page
     tricky.book.Editor(1).SetText(u"\u5185\u5bb9\n\u771f");
     tricky.book.NewPage();
     tricky.book.Editor(2).SetText(u" x|\U0001F600");
     ASSERT_EQ(freshPages.SavePages(tricky.book), SaveOutcome::Written);
     EXPECT_EQ(ReadBytes(file), Fixture("escaped-pages.ini"));
-    FakeNote restarted;
+    RecordingBook restarted;
     PageStore(fresh, SystemCodec()).LoadPages(restarted.book);
     EXPECT_EQ(restarted.Texts(), tricky.Texts());
 }
@@ -139,7 +139,7 @@ TEST_F(WinStoreTest, AnInterruptedSaveLeavesTheOldFile) {
     ReplaceFails files;
     ConfigStore store(file, files, SystemCodec());
     PageStore pages(store, SystemCodec());
-    FakeNote note;
+    RecordingBook note;
     pages.LoadPages(note.book);
     note.book.Editor(1).SetText(u"changed");
     EXPECT_EQ(pages.SavePages(note.book), SaveOutcome::Failed);
@@ -156,7 +156,7 @@ TEST_F(WinStoreTest, ReadOnlyAndLockedFilesFailUntilWritableAgain) {
     WriteBytes(file, Fixture("three-pages.ini"));
     ConfigStore store(file, RealFileSystem(), SystemCodec());
     PageStore pages(store, SystemCodec());
-    FakeNote note;
+    RecordingBook note;
     pages.LoadPages(note.book);
     note.book.Editor(3).SetText(u"typed while read-only");
 
@@ -175,7 +175,7 @@ TEST_F(WinStoreTest, ReadOnlyAndLockedFilesFailUntilWritableAgain) {
     EXPECT_EQ(ReadBytes(file), Fixture("three-pages.ini"));
 
     EXPECT_EQ(pages.SavePages(note.book), SaveOutcome::Written);
-    FakeNote restarted;
+    RecordingBook restarted;
     PageStore(store, SystemCodec()).LoadPages(restarted.book);
     EXPECT_EQ(restarted.Texts(), (std::vector<std::u16string>{u"A", u"", u"typed while read-only"}));
 }

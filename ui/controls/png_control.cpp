@@ -8,7 +8,7 @@
 // the snapshot is rendered by the parent (WM_PRINTCLIENT), and every message that can move the
 // selection, the focus or the view ends in a full repaint that composes snapshot and text in
 // memory, so every pixel is the same as a fresh paint of the same text would give.
-#include "ui/note/png_control.h"
+#include "ui/controls/png_control.h"
 
 #include "platform/unique.h"
 

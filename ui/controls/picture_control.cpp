@@ -1,4 +1,4 @@
-#include "ui/note/picture_control.h"
+#include "ui/controls/picture_control.h"
 
 #include "platform/unique.h"
 

@@ -1,7 +1,7 @@
-#include "ui/note/label.h"
+#include "ui/controls/label.h"
 
 #include "platform/unique.h"
-#include "ui/note/png_control.h"
+#include "ui/controls/png_control.h"
 
 #include <string>
 

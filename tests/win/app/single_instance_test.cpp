@@ -1,5 +1,6 @@
 // A second copy started from the same folder hands over to the running note and leaves the file alone.
-#include "note_fixture.h"
+#include "tests/win/note/note_fixture.h"
+#include "app/single_instance.h"
 
 #include <vector>
 
