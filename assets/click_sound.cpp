@@ -2,6 +2,7 @@
 
 #include "assets/resource.h"
 #include "assets/resource_data.h"
+#include "platform/unique.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -29,14 +30,12 @@ public:
         wfx.wBitsPerSample = format.bitsPerSample;
         if (wfx.nAvgBytesPerSec == 0 || samples.empty()) return false;
 
-        HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        UniqueHandle done(CreateEventW(nullptr, FALSE, FALSE, nullptr));
         if (!done) return false;
         HWAVEOUT device = nullptr;
-        if (waveOutOpen(&device, WAVE_MAPPER, &wfx, reinterpret_cast<DWORD_PTR>(done), 0, CALLBACK_EVENT) !=
-            MMSYSERR_NOERROR) {
-            CloseHandle(done);
+        if (waveOutOpen(&device, WAVE_MAPPER, &wfx, reinterpret_cast<DWORD_PTR>(done.get()), 0, CALLBACK_EVENT) !=
+            MMSYSERR_NOERROR)
             return false;
-        }
         Track(device);
 
         WAVEHDR header{};
@@ -48,7 +47,7 @@ public:
                 // A driver that never reports the buffer done must not keep this thread forever.
                 const DWORD patience = static_cast<DWORD>(samples.size() * 1000ull / wfx.nAvgBytesPerSec) + 2000;
                 while (!(header.dwFlags & WHDR_DONE)) {
-                    if (WaitForSingleObject(done, patience) != WAIT_OBJECT_0) {
+                    if (WaitForSingleObject(done.get(), patience) != WAIT_OBJECT_0) {
                         waveOutReset(device);
                         break;
                     }
@@ -60,7 +59,6 @@ public:
         }
         Untrack(device);
         waveOutClose(device);
-        CloseHandle(done);
         return played;
     }
 

@@ -19,7 +19,6 @@ static double Now() {
 int main() {
     InitTransparency();
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterPictureControls(instance);
     WNDCLASSEXW wc{sizeof wc};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = instance;
@@ -27,7 +26,8 @@ int main() {
     RegisterClassExW(&wc);
     HWND window = CreateWindowExW(0, L"CostHost", L"", WS_POPUP | WS_VISIBLE, 100, 100, 400, 250, nullptr, nullptr, instance, nullptr);
     HWND sheet = CreateSheetPicture(window, 1, 54, -1, 300, 245);
-    HWND tmpl = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE, 18, 14, 272, 208, sheet, nullptr, instance, nullptr);
+    HWND tmpl = CreateWindowExW(0, L"EDIT", L"", kEditorStyle, kEditorLeft, kEditorTop, kEditorWidth, kEditorHeight,
+                                sheet, nullptr, instance, nullptr);
     PngControl png;
     std::vector<HWND> editors;
     std::vector<std::unique_ptr<PageEditor>> pages;
@@ -67,7 +67,6 @@ int main() {
 
     // What a key press costs the page on screen (an erase and a full repaint), without and
     // with a notice on the sheet over it, which the editor then draws into its own paint.
-    RegisterLabelClass(instance);
     HWND notice = CreateLabel(sheet, 2, 50, 97, 184, 32, L"\u53ea\u5269\u4e00\u9875\u4e86",
                               LabelStyle{RGB(255, 0, 0), 16, true, L"", false}, false);
     SetWindowPos(notice, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

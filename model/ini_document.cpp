@@ -1,6 +1,7 @@
 #include "model/ini_document.h"
 
 #include "model/text_codec.h"
+#include "model/text_services.h"
 
 namespace {
 // 0x1A is the old end-of-file mark, which the profile reader treats as white space.
@@ -51,7 +52,7 @@ bool IsKeyLine(std::string_view line) { return !Trim(line).empty() && !IsComment
 bool ProfileNamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (static_cast<unsigned char>(a[i]) >= 0x80) {
+        if (StartsTwoByteCharacter(static_cast<unsigned char>(a[i]))) {
             if (a[i] != b[i] || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
             ++i;
         } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {

@@ -55,6 +55,10 @@ public:
     int32_t PageCount() const { return pageCount_; }
     int32_t CurrentPage() const { return currentPage_; }
     PageEditor& Editor(int32_t page) const { return *editors_.at(static_cast<size_t>(page - 1)); }
+    // Calls f with the editor of each page, 1 to page count, in page order.
+    template <typename F> void ForEachPage(F&& f) const {
+        for (int32_t page = 1; page <= pageCount_; ++page) f(Editor(page));
+    }
     // Editors in the list; one less than the page count while NewPage is creating an editor.
     size_t EditorCount() const { return editors_.size(); }
 

@@ -12,13 +12,6 @@ constexpr size_t kNone = static_cast<size_t>(-1);
 // is lost, the merge only keeps more pages side by side.
 constexpr size_t kTableLimit = size_t{1} << 22;
 
-Ids Fingerprints(const PageTexts& pages) {
-    Ids ids;
-    ids.reserve(pages.size());
-    for (const std::u16string& text : pages) ids.push_back(PageHash(text));
-    return ids;
-}
-
 // For each page of `from`, the page of `to` it is paired with in a longest common subsequence
 // (kNone where it has none).  Common runs at both ends are paired first, as edits tend to be few.
 template <typename Id> std::vector<size_t> Pair(const std::vector<Id>& from, const std::vector<Id>& to) {
@@ -149,7 +142,7 @@ private:
 MergedPages MergePages(const std::vector<uint64_t>& base, const PageTexts& mine, const TheirPages& theirs,
                        size_t currentMine) {
     const Ids& b = base;
-    const Ids m = Fingerprints(mine);
+    const Ids m = PageFingerprints(mine);
     const Ids& t = theirs.ids;
     const std::vector<size_t> toMine = Pair(b, m), toTheirs = Pair(b, t);
 
@@ -174,7 +167,7 @@ MergedPages MergePages(const std::vector<uint64_t>& base, const PageTexts& mine,
 }
 
 MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageTexts& theirs, size_t currentMine) {
-    return MergePages(Fingerprints(base), mine, TheirPages{theirs, Fingerprints(theirs)}, currentMine);
+    return MergePages(PageFingerprints(base), mine, TheirPages{theirs, PageFingerprints(theirs)}, currentMine);
 }
 
 uint64_t PageHash(std::u16string_view text) {
@@ -244,4 +237,11 @@ TheirPages PageHistory::Freshen(const PageTexts& theirs, const std::vector<uint6
         }
     }
     return out;
+}
+
+std::vector<uint64_t> PageFingerprints(const PageTexts& pages) {
+    std::vector<uint64_t> ids;
+    ids.reserve(pages.size());
+    for (const std::u16string& text : pages) ids.push_back(PageHash(text));
+    return ids;
 }

@@ -15,6 +15,7 @@ using PageTexts = std::vector<std::u16string>;
 // A page text's fingerprint (64-bit FNV-1a): the merge compares pages by these, and the history
 // and the record of what the file holds keep these, not the texts.
 uint64_t PageHash(std::u16string_view text);
+std::vector<uint64_t> PageFingerprints(const PageTexts& pages);
 
 struct MergedPages {
     PageTexts pages;    // at least one page

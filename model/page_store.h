@@ -1,20 +1,18 @@
 #pragma once
-// Stores the page book in section 内容 of the configuration file and rebuilds it at start-up.
-// Pages are joined, each followed by "||", under 内容, with their number under 总页数.  A page
-// that the plain form cannot carry (a line break, "||", a character the ANSI code page lacks,
-// leading space on the first page, ...) is stored escaped and named under 转义页; see
-// docs/file-format.md.
+// Keeps the page book in section 内容 of the configuration file: rebuilds it at start-up,
+// saves it when it changed, waits for a file it cannot read, and takes in or merges what
+// another program wrote there.  The stored form is page_escaping's; the writing is done on
+// page_writer's thread.
 #include "model/config_store.h"
+#include "model/page_escaping.h"
 #include "model/page_merge.h"
+#include "model/page_writer.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,38 +31,6 @@ enum class LoadOutcome {
     Loaded,  // the book holds the stored pages (one empty page when there were none)
     Waiting, // the file exists but could not be read: one empty page to type on meanwhile
 };
-
-// The stored form of a book, as the three values of section 内容.
-struct StoredPages {
-    std::string content;   // 内容
-    std::string count;     // 总页数
-    std::string escaped;   // 转义页; empty when every page is verbatim
-    bool operator==(const StoredPages&) const = default;
-};
-
-// Enough of the stored form of a book to tell whether the file still holds it, without
-// keeping a copy of a long note: a fingerprint of 内容, and the two short values.
-struct StoredDigest {
-    uint64_t content = 0; // TextHash of 内容
-    std::string count;
-    std::string escaped;
-    bool operator==(const StoredDigest&) const = default;
-};
-
-// With fingerprints, also the PageHash of every page, from the same reading of the texts.
-StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints = nullptr);
-StoredDigest DigestOf(const StoredPages& stored);
-// DigestOf(EncodePages(book, codec)), without the encoded copy.
-StoredDigest DigestOf(const PageBook& book, const TextCodec& codec);
-// Page texts from a stored 内容 value and 转义页 list (the items of the split, decoded).
-std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec);
-// The pages a stored book opens with: the decoded items as far as 总页数 reaches, at least one.
-std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const TextCodec& codec);
-
-// One page in its escaped form and back; the escaped form holds no '|', no control
-// character and no leading space, and only characters of the code page.
-std::string EscapePage(std::u16string_view text, const TextCodec& codec);
-std::u16string UnescapePage(std::string_view stored, const TextCodec& codec);
 
 class PageStore {
 public:
@@ -114,14 +80,6 @@ public:
     void SetClock(std::function<std::chrono::steady_clock::time_point()> now) { now_ = std::move(now); }
 
 private:
-    // What the file holds: its digest, the fingerprints of its pages (for a merge), and whether
-    // it has pages at all.
-    struct StoredState {
-        StoredDigest digest;
-        std::vector<uint64_t> pages;
-        bool hasPages = false;
-    };
-    struct Writer;
     enum class FileCheck { Unreadable, Unsettled, Same, TakenIn, Merged };
     bool CollectWriter();
     FileCheck CheckFile(PageBook& book);
@@ -144,5 +102,5 @@ private:
     bool waiting_ = false;    // the stored pages have not been read yet
     FileError lastError_ = FileError::None; // of the last write, without the writer thread
     FileError readError_ = FileError::None; // of the last read, while it fails
-    std::unique_ptr<Writer> writer_;
+    std::unique_ptr<PageWriter> writer_;
 };

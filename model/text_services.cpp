@@ -3,7 +3,6 @@
 #include <limits>
 
 namespace {
-bool IsLeadByte(unsigned char c) { return c >= 0x80; }
 
 // Maps one GBK character to its single-byte form when it is a full-width ASCII character
 // (rows A3 A1..A3 FE) or the ideographic space (A1 A1); returns 0 otherwise.
@@ -18,7 +17,7 @@ std::string ToHalfWidth(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c) && i + 1 < text.size()) {
+        if (StartsTwoByteCharacter(c) && i + 1 < text.size()) {
             char half = HalfWidth(c, static_cast<unsigned char>(text[i + 1]));
             if (half) {
                 out += half;
@@ -69,7 +68,7 @@ std::vector<std::string_view> SplitOnSeparator(std::string_view text, std::strin
             i += separator.size();
             itemStart = i;
         } else {
-            i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+            i += StartsTwoByteCharacter(static_cast<unsigned char>(text[i])) ? 2 : 1;
         }
     }
     if (itemStart < text.size()) items.push_back(text.substr(itemStart));

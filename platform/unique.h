@@ -6,43 +6,47 @@
 
 #include <utility>
 
-template <typename Handle, auto Close>
+namespace unique_detail {
+template <typename Handle> Handle Null() { return Handle{}; }
+inline HANDLE InvalidHandle() { return INVALID_HANDLE_VALUE; }
+} // namespace unique_detail
+
+// Empty() gives the kind's "no handle" value: null for most, INVALID_HANDLE_VALUE for files.
+template <typename Handle, auto Close, Handle (*Empty)() = unique_detail::Null<Handle>>
 class Unique {
 public:
     Unique() = default;
     explicit Unique(Handle handle) : handle_(handle) {}
     Unique(const Unique&) = delete;
     Unique& operator=(const Unique&) = delete;
-    Unique(Unique&& other) noexcept : handle_(std::exchange(other.handle_, Handle{})) {}
+    Unique(Unique&& other) noexcept : handle_(std::exchange(other.handle_, Empty())) {}
     Unique& operator=(Unique&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.handle_, Handle{}));
+        if (this != &other) reset(std::exchange(other.handle_, Empty()));
         return *this;
     }
     ~Unique() { reset(); }
 
     Handle get() const { return handle_; }
-    explicit operator bool() const { return handle_ != Handle{}; }
-    Handle release() { return std::exchange(handle_, Handle{}); }
-    void reset(Handle handle = Handle{}) {
+    explicit operator bool() const { return handle_ != Empty(); }
+    Handle release() { return std::exchange(handle_, Empty()); }
+    void reset(Handle handle = Empty()) {
         Handle old = std::exchange(handle_, handle);
-        if (old != Handle{}) Close(old);
+        if (old != Empty()) Close(old);
     }
 
 private:
-    Handle handle_{};
+    Handle handle_ = Empty();
 };
 
 namespace unique_detail {
-inline void CloseFile(HANDLE h) {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-}
 inline void DeleteGdi(HGDIOBJ h) { DeleteObject(h); }
 inline void DeleteMemoryDc(HDC h) { DeleteDC(h); }
 inline void DestroyWnd(HWND h) { DestroyWindow(h); }
 inline void DestroyIco(HICON h) { DestroyIcon(h); }
 } // namespace unique_detail
 
-using UniqueHandle = Unique<HANDLE, CloseHandle>;
+using UniqueHandle = Unique<HANDLE, CloseHandle>;                                    // events, processes, ...
+using UniqueFile = Unique<HANDLE, CloseHandle, unique_detail::InvalidHandle>; // from CreateFile
 using UniqueFont = Unique<HFONT, unique_detail::DeleteGdi>;
 using UniqueBitmap = Unique<HBITMAP, unique_detail::DeleteGdi>;
 using UniqueBrush = Unique<HBRUSH, unique_detail::DeleteGdi>;

@@ -24,12 +24,9 @@ class WinFileSystem final : public FileSystem {
 public:
     FileError ReadAll(const std::filesystem::path& path, std::string& bytes) override {
         bytes.clear();
-        UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == INVALID_HANDLE_VALUE) {
-            file.release();
-            return LastFileError();
-        }
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return LastFileError();
         LARGE_INTEGER size{};
         if (!GetFileSizeEx(file.get(), &size)) return LastFileError();
         bytes.reserve(static_cast<size_t>(size.QuadPart));
@@ -58,29 +55,28 @@ public:
 
     FileError CreateTemp(const std::filesystem::path& temp) override {
         Close();
-        HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return LastFileError();
-        file_ = h;
-        return FileError::None;
+        file_.reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file_ ? FileError::None : LastFileError();
     }
 
     FileError Write(std::string_view bytes) override {
         while (!bytes.empty()) {
             DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 24));
             DWORD written = 0;
-            if (!WriteFile(file_, bytes.data(), chunk, &written, nullptr)) return LastFileError();
+            if (!WriteFile(file_.get(), bytes.data(), chunk, &written, nullptr)) return LastFileError();
             if (written == 0) return FileError::DiskFull;
             bytes.remove_prefix(written);
         }
         return FileError::None;
     }
 
-    FileError Flush() override { return FlushFileBuffers(file_) ? FileError::None : LastFileError(); }
+    FileError Flush() override { return FlushFileBuffers(file_.get()) ? FileError::None : LastFileError(); }
 
+    // Closed here rather than by the owner, because a failed close (a write the cache could not
+    // complete) is a failed save.
     FileError Close() override {
-        if (file_ == INVALID_HANDLE_VALUE) return FileError::None;
-        HANDLE h = std::exchange(file_, INVALID_HANDLE_VALUE);
-        return CloseHandle(h) ? FileError::None : LastFileError();
+        if (!file_) return FileError::None;
+        return CloseHandle(file_.release()) ? FileError::None : LastFileError();
     }
 
     FileError Replace(const std::filesystem::path& temp, const std::filesystem::path& target) override {
@@ -96,7 +92,7 @@ public:
     void Remove(const std::filesystem::path& path) override { DeleteFileW(path.c_str()); }
 
 private:
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    UniqueFile file_; // the temp file being written
 };
 } // namespace
 

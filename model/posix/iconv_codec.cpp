@@ -36,7 +36,7 @@ public:
         if (std::string whole; Convert("UTF-16LE", "GBK", bytes, whole)) return FromBytes(whole);
         size_t i = 0;
         while (i < bytes.size()) {
-            size_t length = static_cast<unsigned char>(bytes[i]) >= 0x80 && i + 1 < bytes.size() ? 2 : 1;
+            size_t length = IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
             std::string piece;
             if (Convert("UTF-16LE", "GBK", bytes.substr(i, length), piece)) {
                 out += FromBytes(piece);

@@ -1,26 +1,19 @@
 #pragma once
 // A page book over fake editors that records what the services were asked to do.
 #include "model/page_book.h"
+#include "tests/support/memory_editor.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-struct FakeEditor : PageEditor {
+// A memory editor that also tells which editor got the focus, and in which order.
+struct FakeEditor : MemoryEditor {
     explicit FakeEditor(int id, std::vector<FakeEditor*>* focusLog) : id(id), focusLog(focusLog) {}
-    void Show() override { visible = true; }
-    void Hide() override { visible = false; }
-    std::u16string Text() const override { return text; }
-    void SetText(std::u16string_view t) override {
-        text = t;
-        ReportChange();
-    }
     void Focus() override { focusLog->push_back(this); }
 
     int id;
     std::vector<FakeEditor*>* focusLog;
-    bool visible = false;
-    std::u16string text;
 };
 
 struct RecordingBook {

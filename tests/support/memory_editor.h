@@ -1,5 +1,5 @@
 #pragma once
-// A page editor that only holds its text, for the fuzz target and the benchmarks.
+// A page editor that only holds its text: the page book's tests, the fuzz target and the benchmarks.
 #include "model/page_book.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "icon.h"
 
+#include "bytes.h"
 #include "image.h"
 
 #include <algorithm>
@@ -48,15 +49,6 @@ bool OnStroke(double px, double py, const Stroke& s) {
 
 enum class Layer : std::uint8_t { Ground, Shadow, Glyph };
 
-void PutU16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
 
 } // namespace
 

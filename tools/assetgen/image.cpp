@@ -1,20 +1,8 @@
 #include "image.h"
 
+#include "bytes.h"
+
 #include <cstdlib>
-
-namespace {
-
-void Put16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-} // namespace
 
 int ClampByte(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
@@ -28,20 +16,20 @@ std::vector<std::uint8_t> EncodeBmp24(const Image& image) {
     out.reserve(offBits + imageSize);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, offBits + imageSize);
-    Put32(out, 0);
-    Put32(out, offBits);
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(image.width));
-    Put32(out, static_cast<std::uint32_t>(image.height)); // positive: bottom-up
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0); // BI_RGB
-    Put32(out, imageSize);
-    Put32(out, 2835); // 72 dpi
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
+    PutU32(out, offBits + imageSize);
+    PutU32(out, 0);
+    PutU32(out, offBits);
+    PutU32(out, 40);
+    PutU32(out, static_cast<std::uint32_t>(image.width));
+    PutU32(out, static_cast<std::uint32_t>(image.height)); // positive: bottom-up
+    PutU16(out, 1);
+    PutU16(out, 24);
+    PutU32(out, 0); // BI_RGB
+    PutU32(out, imageSize);
+    PutU32(out, 2835); // 72 dpi
+    PutU32(out, 2835);
+    PutU32(out, 0);
+    PutU32(out, 0);
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; ++x) {
             const Rgb& p = image.At(x, y);

@@ -1,5 +1,6 @@
 #include "sounds.h"
 
+#include "bytes.h"
 #include "rng.h"
 
 #include <algorithm>
@@ -94,15 +95,6 @@ void AddBurst(Stereo& out, Rng& rng, double startMs, double endMs, double level,
     }
 }
 
-void PutU16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
 
 void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i)

@@ -1,6 +1,7 @@
 #include "ui/controls/label.h"
 
 #include "platform/unique.h"
+#include "platform/window_toolkit.h"
 #include "ui/controls/png_control.h"
 
 #include <string>
@@ -14,7 +15,7 @@ struct Label {
     bool centred = false;
 };
 
-Label* LabelOf(HWND hwnd) { return reinterpret_cast<Label*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+Label* LabelOf(HWND hwnd) { return StateOf<Label>(hwnd); }
 
 void PaintLabel(HWND hwnd, HDC hdc) {
     Label* label = LabelOf(hwnd);
@@ -41,9 +42,12 @@ void RepaintBeneath(HWND label) {
     RedrawWindow(parent, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT LabelMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCDESTROY: delete LabelOf(hwnd); SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0); break;
+    case WM_NCDESTROY:
+        delete LabelOf(hwnd);
+        SetStateOf<Label>(hwnd, nullptr);
+        break;
     case WM_ERASEBKGND: return 1; // nothing of its own beneath the text
     case WM_PAINT: {
         PaintScope paint(hwnd);
@@ -61,21 +65,13 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 } // namespace
 
-void RegisterLabelClass(HINSTANCE instance) {
-    WNDCLASSEXW wc{sizeof wc};
-    wc.lpfnWndProc = LabelProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kLabelClass;
-    RegisterClassExW(&wc);
-}
 
 HWND CreateLabel(HWND parent, int id, int left, int top, int width, int height, std::wstring_view text,
                  const LabelStyle& style, bool visible) {
+    RegisterClassOnce({kLabelClass, GuardedWindowProc<LabelMessage>});
     std::wstring caption(text);
-    HWND hwnd = CreateWindowExW(WS_EX_TRANSPARENT, kLabelClass, caption.c_str(), WS_CHILD | (visible ? WS_VISIBLE : 0),
-                                left, top, width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    HWND hwnd = CreateChild(parent, kLabelClass, caption.c_str(), visible ? WS_VISIBLE : 0, WS_EX_TRANSPARENT, id, left,
+                            top, width, height);
     if (!hwnd) return nullptr;
     LOGFONTW lf{};
     if (style.face[0] == L'\0') {
@@ -89,8 +85,7 @@ HWND CreateLabel(HWND parent, int id, int left, int top, int width, int height, 
     lf.lfHeight = -style.height;
     lf.lfWeight = style.bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
-    auto* label = new Label{UniqueFont(CreateFontIndirectW(&lf)), style.colour, style.centred};
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(label));
+    SetStateOf(hwnd, new Label{UniqueFont(CreateFontIndirectW(&lf)), style.colour, style.centred});
     return hwnd;
 }
 

@@ -17,7 +17,6 @@ struct LabelStyle {
     bool centred = false;
 };
 
-void RegisterLabelClass(HINSTANCE instance);
 HWND CreateLabel(HWND parent, int id, int left, int top, int width, int height, std::wstring_view text,
                  const LabelStyle& style, bool visible = true);
 

@@ -1,6 +1,7 @@
 #include "ui/controls/picture_control.h"
 
 #include "platform/unique.h"
+#include "platform/window_toolkit.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ struct Picture {
     bool pressed = false;
 };
 
-Picture* PictureOf(HWND hwnd) { return reinterpret_cast<Picture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+Picture* PictureOf(HWND hwnd) { return StateOf<Picture>(hwnd); }
 
 // Draws the picture stretched over the whole client area (the skins are made at the controls'
 // own sizes, so they show pixel for pixel).
@@ -55,12 +56,12 @@ LRESULT CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, boo
     handled = true;
     switch (message) {
     case WM_NCCREATE:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Picture));
+        SetStateOf(hwnd, new Picture);
         handled = false;
         return 0;
     case WM_NCDESTROY:
         delete PictureOf(hwnd);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        SetStateOf<Picture>(hwnd, nullptr);
         handled = false;
         return 0;
     case WM_ERASEBKGND: return 1;
@@ -79,7 +80,7 @@ LRESULT CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, boo
     }
 }
 
-LRESULT CALLBACK SheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SheetMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     bool handled = false;
     LRESULT result = CommonMessage(hwnd, message, wParam, lParam, handled);
     if (handled) return result;
@@ -100,7 +101,7 @@ void Click(HWND hwnd) {
     SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
 }
 
-LRESULT CALLBACK BarButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT BarButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     bool handled = false;
     LRESULT result = CommonMessage(hwnd, message, wParam, lParam, handled);
     if (handled) return result;
@@ -131,44 +132,23 @@ LRESULT CALLBACK BarButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 } // namespace
 
-void RegisterPictureControls(HINSTANCE instance) {
-    WNDCLASSEXW wc{sizeof wc};
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpfnWndProc = SheetProc;
-    wc.lpszClassName = kSheetClass;
-    RegisterClassExW(&wc);
-    wc.lpfnWndProc = BarButtonProc;
-    wc.lpszClassName = kBarClass;
-    RegisterClassExW(&wc);
-}
-
 HWND CreateSheetPicture(HWND parent, int id, int left, int top, int width, int height) {
-    return CreateWindowExW(0, kSheetClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, left, top,
-                           width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    RegisterClassOnce({kSheetClass, GuardedWindowProc<SheetMessage>});
+    return CreateChild(parent, kSheetClass, L"", WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, id, left, top, width,
+                       height);
 }
 
 HWND CreateBarButton(HWND parent, int id, int left, int top, int width, int height) {
-    return CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, left, top, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    RegisterClassOnce({kBarClass, GuardedWindowProc<BarButtonMessage>});
+    return CreateChild(parent, kBarClass, L"", WS_VISIBLE | WS_CLIPSIBLINGS, 0, id, left, top, width, height);
 }
 
-void SetControlPicture(HWND control, HBITMAP bitmap, std::string_view name) {
+void SetControlPicture(HWND control, UniqueBitmap bitmap, std::string_view name) {
     Picture* picture = PictureOf(control);
-    if (!picture) {
-        if (bitmap) DeleteObject(bitmap);
-        return;
-    }
-    picture->bitmap.reset(bitmap);
+    if (!picture) return;
+    picture->bitmap = std::move(bitmap);
     picture->name = name;
     InvalidateRect(control, nullptr, FALSE);
-}
-
-HBITMAP ControlPicture(HWND control) {
-    Picture* picture = PictureOf(control);
-    return picture ? picture->bitmap.get() : nullptr;
 }
 
 std::string_view ControlPictureName(HWND control) {

@@ -11,6 +11,7 @@
 #include "ui/controls/png_control.h"
 
 #include "platform/unique.h"
+#include "platform/window_toolkit.h"
 
 #include <string>
 #include <utility>
@@ -266,7 +267,7 @@ void OnChildCommand(WPARAM wParam, LPARAM lParam) {
     if (code == EN_VSCROLL || code == EN_HSCROLL || code == EN_CHANGE) InvalidateWhole(child);
 }
 
-LRESULT CALLBACK ZarvoLoadDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ZarvoLoadDialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
         if (HANDLE thread = RemovePropW(hwnd, L"Zarvo_Thread")) {
@@ -362,18 +363,11 @@ void PngControl::SetBorderColor(int32_t colour, int32_t opacity, bool setOpacity
     SetColour(kOrderColor, kOrderAlpha, colour, opacity, setOpacity);
 }
 
-void InitTransparency() {
-    WNDCLASSEXW cls{};
-    cls.cbSize = sizeof cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = ZarvoLoadDialogProc;
-    cls.hInstance = GetModuleHandleW(nullptr);
-    cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    cls.lpszClassName = L"ZarvoLoadDialog";
-    RegisterClassExW(&cls);
-}
-
+namespace {
+// The editor's non-client paint: draws the optional fill and frame, then keeps a snapshot of
+// what lies beneath the client area.  The snapshot is rendered by the parent itself (it must
+// answer WM_PRINTCLIENT, as STATIC controls do), never read off the screen, so highlight marks
+// that happen to be on the screen cannot become part of it.
 void CaptureBackground(HWND editor) {
     // A hidden editor shows nothing; it takes its snapshot at the frame paint that showing it
     // brings.  This keeps building a thousand hidden pages at start-up cheap.
@@ -384,6 +378,7 @@ void CaptureBackground(HWND editor) {
     KeepSnapshot(editor, windowDc.get());
 }
 
+// The editor's erase: puts the snapshot back and asks for a repaint of the text.
 void RestoreBackground(HWND editor, HDC dc) {
     RECT client{};
     GetClientRect(editor, &client);
@@ -391,6 +386,12 @@ void RestoreBackground(HWND editor, HDC dc) {
     // Until the text follows, the notices over the editor stay on the screen too.
     DrawOverlaysAbove(editor, dc);
     InvalidateRect(editor, nullptr, FALSE);
+}
+} // namespace
+
+void InitTransparency() {
+    RegisterClassOnce({L"ZarvoLoadDialog", GuardedWindowProc<ZarvoLoadDialogMessage>,
+                       reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), CS_HREDRAW | CS_VREDRAW});
 }
 
 void LeaveToEditorsBeneath(HWND overlay, HDC dc) {
@@ -407,7 +408,8 @@ void LeaveToEditorsBeneath(HWND overlay, HDC dc) {
     }
 }
 
-LRESULT CALLBACK ParentWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+LRESULT ParentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
@@ -430,7 +432,7 @@ LRESULT CALLBACK ParentWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return Forward(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCPAINT: CaptureBackground(hwnd); return 1;
     case WM_ERASEBKGND:
@@ -458,4 +460,15 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     const LRESULT result = Forward(hwnd, message, wParam, lParam);
     InvalidateWhole(hwnd);
     return result;
+}
+} // namespace
+
+LRESULT CALLBACK ParentWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return NoThrow([&] { return ParentMessage(hwnd, message, wParam, lParam); },
+                   [&] { return Forward(hwnd, message, wParam, lParam); });
+}
+
+LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return NoThrow([&] { return EditMessage(hwnd, message, wParam, lParam); },
+                   [&] { return Forward(hwnd, message, wParam, lParam); });
 }

@@ -37,16 +37,10 @@ private:
 // Registers the "ZarvoLoadDialog" window class; run once before any window exists.
 void InitTransparency();
 
-LRESULT CALLBACK ParentWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The editor's non-client paint: draws the optional fill and frame, then keeps a snapshot of
-// what lies beneath the client area.  The snapshot is rendered by the parent itself (it must
-// answer WM_PRINTCLIENT, as STATIC controls do), never read off the screen, so highlight marks
-// that happen to be on the screen cannot become part of it.
-void CaptureBackground(HWND editor);
-// The editor's erase: puts the snapshot back and asks for a repaint of the text.
-void RestoreBackground(HWND editor, HDC dc);
+// The two replacement procedures; each forwards what it does not consume to the procedure kept
+// in the window's "PngControl_WndProc" property.
+LRESULT CALLBACK ParentWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 // An attached editor draws the visible see-through windows above it on its parent (the notices
 // on the sheet) into its own paint, over its text.  Such a window calls this from its own

@@ -1,5 +1,6 @@
 #include "ui/note/drawer.h"
 
+#include "platform/window_toolkit.h"
 #include "ui/controls/label.h"
 #include "ui/note/note_window.h"
 #include "ui/note/toolbar.h"

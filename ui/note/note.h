@@ -22,6 +22,7 @@ struct NoteControls {
     HWND sheet = nullptr;          // 图片框1, the background skin; parent of the editors
     HWND templateEditor = nullptr; // 编辑框1
     HWND notice = nullptr;         // 透明标签6, the one-page notice
+    HWND saveNotice = nullptr;     // what is wrong with the file: waiting for it, or why a save failed
     HWND bottomStrip = nullptr;    // bar
     HWND nextLabel = nullptr;      // 透明标签1 下一页
     HWND previousLabel = nullptr;  // 透明标签2 上一页

@@ -7,6 +7,7 @@
 #include "assets/skin_table.h"
 #include "model/config_keys.h"
 #include "model/text_codec.h"
+#include "platform/window_toolkit.h"
 #include "ui/note/drawer.h"
 #include "ui/controls/label.h"
 #include "ui/controls/picture_control.h"
@@ -44,7 +45,7 @@ constexpr int kRetryPeriod = 500;
 constexpr POINT kSaveNoticeFoot{18, 190};
 constexpr POINT kSaveNoticeHead{18, 14};
 
-RunningNote* ProgramOf(HWND hwnd) { return reinterpret_cast<RunningNote*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+RunningNote* ProgramOf(HWND hwnd) { return StateOf<RunningNote>(hwnd); }
 
 // Run after every change of a page's text, when the caret has its new place; a hidden notice
 // is placed too, so that it comes up where it should.
@@ -57,12 +58,12 @@ void KeepSaveNoticeOffTheCaret(RunningNote& program) {
     RECT caret = thread.rcCaret;
     MapWindowPoints(thread.hwndCaret, sheet, reinterpret_cast<POINT*>(&caret), 2);
     RECT notice{};
-    GetWindowRect(program.saveNotice, &notice);
+    GetWindowRect(program.note.controls.saveNotice, &notice);
     MapWindowPoints(HWND_DESKTOP, sheet, reinterpret_cast<POINT*>(&notice), 2);
     RECT overlap{};
     if (!IntersectRect(&overlap, &caret, &notice)) return;
     const POINT other = notice.top == kSaveNoticeFoot.y ? kSaveNoticeHead : kSaveNoticeFoot;
-    MoveLabel(program.saveNotice, other.x, other.y);
+    MoveLabel(program.note.controls.saveNotice, other.x, other.y);
 }
 
 // The designed controls of the note window, created before the creation handler's steps.
@@ -88,16 +89,12 @@ void CreateControls(RunningNote& program, HWND window) {
         SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     c.notice = CreateLabel(c.sheet, kNoticeId, 50, 97, 184, 32, L"只剩一页了，不能删除！", notice, false);
-    program.saveNotice = CreateLabel(c.sheet, kSaveNoticeId, kSaveNoticeFoot.x, kSaveNoticeFoot.y, 272, 28, L"",
-                                     LabelStyle{RGB(255, 0, 0), 16, true, L"微软雅黑", true}, false);
+    c.saveNotice = CreateLabel(c.sheet, kSaveNoticeId, kSaveNoticeFoot.x, kSaveNoticeFoot.y, 272, 28, L"",
+                               LabelStyle{RGB(255, 0, 0), 16, true, L"微软雅黑", true}, false);
     c.bottomStrip = CreateLabel(c.sheet, kBottomStripId, 42, 219, 216, 24, L"", toolbar);
-    c.templateEditor = CreateWindowExW(0, L"EDIT", L"",
-                                       WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_TABSTOP |
-                                           WS_CLIPSIBLINGS,
-                                       18, 14, 272, 208, c.sheet,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTemplateEditorId)),
-                                       reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
-    for (HWND child : {c.notice, program.saveNotice, c.bottomStrip, c.templateEditor})
+    c.templateEditor = CreateChild(c.sheet, L"EDIT", L"", kEditorStyle & ~WS_CHILD, 0, kTemplateEditorId, kEditorLeft,
+                                   kEditorTop, kEditorWidth, kEditorHeight);
+    for (HWND child : {c.notice, c.saveNotice, c.bottomStrip, c.templateEditor})
         SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     program.slideOut.Bind(window);
@@ -132,8 +129,8 @@ void RecordSave(RunningNote& program, SaveOutcome) {
     program.watch.SetPeriod(text.empty() ? kWatchPeriod : kRetryPeriod);
     if (text == program.fileNotice) return;
     program.fileNotice = text;
-    if (!text.empty()) SetLabelText(program.saveNotice, text);
-    ShowLabel(program.saveNotice, !text.empty());
+    if (!text.empty()) SetLabelText(program.note.controls.saveNotice, text);
+    ShowLabel(program.note.controls.saveNotice, !text.empty());
 }
 
 void SavePages(RunningNote& program, bool force) { RecordSave(program, program.pages.SavePages(program.book, force)); }
@@ -282,11 +279,9 @@ void BringToFront(HWND hwnd) {
     SetForegroundWindow(hwnd);
 }
 
-LRESULT CALLBACK NoteWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
+LRESULT NoteWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetStateOf(hwnd, static_cast<RunningNote*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     RunningNote* program = ProgramOf(hwnd);
     if (!program) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == ShowNoteMessage() && ShowNoteMessage() != 0) {
@@ -359,15 +354,9 @@ void SaveBeforeExit(RunningNote& program) {
 
 std::unique_ptr<RunningNote> StartNote(HINSTANCE instance, const std::filesystem::path& configPath,
                                        FileSystem& files, SettingsWindowLink settingsWindow) {
-    RegisterLabelClass(instance);
-    RegisterPictureControls(instance);
-    WNDCLASSEXW wc{sizeof wc};
-    wc.lpfnWndProc = NoteWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = CreateSolidBrush(kMagenta);
-    wc.lpszClassName = kNoteWindowClass;
-    RegisterClassExW(&wc);
+    // The class and its brush are made once and kept for the life of the program.
+    static const UniqueBrush magenta(CreateSolidBrush(kMagenta));
+    RegisterClassOnce({kNoteWindowClass, GuardedWindowProc<NoteWindowMessage>, magenta.get()});
 
     auto program = std::make_unique<RunningNote>(configPath, files);
     program->note.settingsWindow = std::move(settingsWindow);

@@ -29,7 +29,6 @@ struct RunningNote {
     bool hadFocus = false;
     bool settingsRead = false; // the stored settings were read and applied (or there were none)
     std::wstring fileNotice; // what the save notice says; hidden while empty
-    HWND saveNotice = nullptr;
 };
 
 // Runs the program start after InitTransparency: creates the note window (its creation

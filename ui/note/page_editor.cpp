@@ -6,6 +6,7 @@
 #include "model/text_services.h"
 #include "platform/codepage.h"
 #include "platform/unique.h"
+#include "platform/window_toolkit.h"
 #include "ui/controls/png_control.h"
 
 #include <cstring>
@@ -22,13 +23,16 @@ namespace {
 constexpr wchar_t kFontProperty[] = L"PageEditor_Font";
 // The page editor an edit control belongs to, for its notifications.
 constexpr wchar_t kEditorProperty[] = L"PageEditor_Page";
+constexpr UINT_PTR kFontSubclass = 1;
 
-// The template editor as the form records it.
-constexpr int kLeft = 18;
-constexpr int kTop = 14;
-constexpr int kWidth = 272;
-constexpr int kHeight = 208;
-constexpr DWORD kStyle = WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_TABSTOP | WS_CLIPSIBLINGS;
+LRESULT PageEditorMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCDESTROY) {
+        UniqueFont font(static_cast<HFONT>(RemovePropW(hwnd, kFontProperty)));
+        RemoveWindowSubclass(hwnd, GuardedSubclassProc<PageEditorMessage>, kFontSubclass);
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 constexpr LONG kTemplateHeight = -21;
 constexpr LONG kTemplateWeight = 700;
 constexpr wchar_t kTemplateFace[] = L"张海山锐线体简";
@@ -135,8 +139,7 @@ public:
         Forget();
         if (!IsWindow(hwnd_)) return;
         RemovePropW(hwnd_, kEditorProperty);
-        UniqueFont font(static_cast<HFONT>(RemovePropW(hwnd_, kFontProperty)));
-        DestroyWindow(hwnd_);
+        DestroyWindow(hwnd_); // its font goes with it
     }
 
     void Show() override {
@@ -241,8 +244,7 @@ private:
         font_ = CurrentFont(hwnd_);
         Forget();
         RemovePropW(hwnd_, kEditorProperty);
-        UniqueFont font(static_cast<HFONT>(RemovePropW(hwnd_, kFontProperty)));
-        DestroyWindow(hwnd_);
+        DestroyWindow(hwnd_); // its font goes with it
         hwnd_ = nullptr;
     }
 
@@ -274,9 +276,11 @@ WindowPageEditor* Lazy(const PageEditor& editor) {
 } // namespace
 
 HWND CreatePageEditor(const PageEditorContext& context) {
-    HWND editor = CreateWindowExW(0, L"EDIT", L"", kStyle, kLeft, kTop, kWidth, kHeight, context.parent, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND editor = CreateChild(context.parent, L"EDIT", L"", kEditorStyle & ~WS_CHILD, 0, 0, kEditorLeft, kEditorTop,
+                              kEditorWidth, kEditorHeight);
     if (!editor) return nullptr;
+    // The editor's font goes with the editor, however the window ends.
+    Subclass(editor, GuardedSubclassProc<PageEditorMessage>, kFontSubclass);
     SendMessageW(editor, EM_SETLIMITTEXT, 0, 0); // 0: as much as the control can hold
     GiveFont(editor, TemplateFont(), false);
     if (context.templateEditor) {
@@ -329,9 +333,9 @@ void ApplyStoredFont(const StoredFont& font, const PageBook& book, KeptFont& kep
 
     // One pass over the pages per value, as the values are set one by one.
     const auto eachEditor = [&book](const FontChange& change) {
-        for (int32_t page = 1; page <= book.PageCount(); ++page) {
-            if (WindowPageEditor* editor = Lazy(book.Editor(page))) editor->ChangeFont(change);
-        }
+        book.ForEachPage([&change](PageEditor& page) {
+            if (WindowPageEditor* editor = Lazy(page)) editor->ChangeFont(change);
+        });
     };
     if (keys::IsTrue(font.bold)) eachEditor(Bold(true));
     if (keys::IsTrue(font.underline)) eachEditor(Underline(true));
@@ -380,6 +384,5 @@ void CopyEditorFont(const PageEditor& from, PageEditor& to) {
 
 void ApplyEditorFontToPages(const PageBook& book, int32_t size, std::string_view faceName, bool bold, bool underline,
                             bool strikeout, bool italic) {
-    for (int32_t page = 1; page <= book.PageCount(); ++page)
-        ApplyEditorFont(book.Editor(page), size, faceName, bold, underline, strikeout, italic);
+    book.ForEachPage([&](PageEditor& page) { ApplyEditorFont(page, size, faceName, bold, underline, strikeout, italic); });
 }

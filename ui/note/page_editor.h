@@ -34,6 +34,14 @@ struct PageEditorContext {
     EditorWindows* windows = nullptr;
 };
 
+// The template editor (编辑框1) as the form records it: every page editor is a copy of it.
+inline constexpr int kEditorLeft = 18; // in the sheet picture
+inline constexpr int kEditorTop = 14;
+inline constexpr int kEditorWidth = 272;
+inline constexpr int kEditorHeight = 208;
+inline constexpr DWORD kEditorStyle =
+    WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_TABSTOP | WS_CLIPSIBLINGS;
+
 // The kept font values: set by ApplyStoredFont, read when a new page needs the font the
 // other pages show.  The face name is ANSI (GBK), as the file holds it.
 struct KeptFont {

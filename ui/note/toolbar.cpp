@@ -2,6 +2,7 @@
 
 #include "assets/click_sound.h"
 #include "model/config_keys.h"
+#include "platform/window_toolkit.h"
 #include "ui/controls/label.h"
 #include "ui/note/note.h"
 
@@ -35,23 +36,4 @@ void ShowOnePageNotice(const NoteState& note) {
     ShowLabel(note.controls.notice, true);
     WaitProcessingEvents(500);
     ShowLabel(note.controls.notice, false);
-}
-
-void WaitProcessingEvents(DWORD ms) {
-    const ULONGLONG start = GetTickCount64();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        ULONGLONG elapsed = GetTickCount64() - start;
-        if (elapsed > ms) return;
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms - elapsed) + 1, QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
-    }
 }

@@ -25,6 +25,3 @@ void SetCounterText(const NoteState& note, const std::string& text);
 // Shows 只剩一页了，不能删除！ for 500 ms while events keep being dispatched, then hides it.
 void ShowOnePageNotice(const NoteState& note);
 
-// Dispatches events until the tick count has passed the start by more than ms, sleeping in
-// between (no busy loop).  A quit request ends the wait and stays queued.
-void WaitProcessingEvents(DWORD ms);

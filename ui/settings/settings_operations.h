@@ -36,11 +36,6 @@ void PickEditorFont(NoteState& note);
 void CloseSettingsWindow(NoteState& note);
 // 保存: the stored font again on every page, the close routine, then the mute text in memory.
 void SaveSettings(NoteState& note);
-// 开机自启 for this program: a shortcut in the user's Startup folder to 阿禾青枫贴.exe beside
-// the executable, when that file exists.
-void RegisterStartup();
-// The same from the given program folder into the given Startup folder.
-void RegisterStartup(const std::wstring& programDirectory, const std::wstring& startupFolder);
 // 说明: the instructions box.
 void ShowInstructions(NoteState& note);
 // 支持作者: the sponsor page in the default browser.

@@ -3,10 +3,12 @@
 #include "ui/settings/settings_window.h"
 
 #include "assets/skin_table.h"
+#include "platform/window_toolkit.h"
 #include "ui/controls/label.h"
 #include "ui/note/note.h"
 #include "ui/settings/settings_operations.h"
 #include "ui/settings/settings_state.h"
+#include "ui/settings/startup_shortcut.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -17,15 +19,7 @@ constexpr wchar_t kSwatchClass[] = L"QingFengSwatch";
 constexpr int kOuterWidth = 306;
 constexpr int kOuterHeight = 182;
 constexpr WORD kSwatchPressed = 0x5357;
-constexpr wchar_t kPreviousProcProperty[] = L"QingFengSettings_PreviousProc";
-
-SettingsState* StateOf(HWND hwnd) {
-    return reinterpret_cast<SettingsState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
-
-HINSTANCE ModuleOf(HWND hwnd) {
-    return reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
-}
+constexpr UINT_PTR kKeyForwardSubclass = 1;
 
 // Where each swatch sits; the colours and the order come from the skin table.  The columns
 // are not evenly spaced in the design, so they are listed rather than computed.
@@ -41,7 +35,7 @@ constexpr SwatchPlace kSwatchPlaces[] = {
 
 // A swatch: a 16 x 16 box with a one-pixel frame, filled with its colour (kept in the user
 // data), that acts as soon as the left button goes down.
-LRESULT CALLBACK SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SwatchMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
@@ -61,10 +55,9 @@ LRESULT CALLBACK SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // There is no dialog manager in the message loop, so each focusable control passes Esc (close
-// like the close box) and Tab (next tab stop) to the window itself.  The control's own
-// procedure is kept in a window property and gets every other message.
-LRESULT CALLBACK KeyForwardProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kPreviousProcProperty));
+// like the close box) and Tab (next tab stop) to the window itself; every other message goes on
+// to the control.
+LRESULT KeyForwardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         SendMessageW(GetParent(hwnd), WM_CLOSE, 0, 0);
         return 0;
@@ -75,28 +68,14 @@ LRESULT CALLBACK KeyForwardProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     if (message == WM_CHAR && (wParam == VK_ESCAPE || wParam == VK_TAB)) return 0; // no beep
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-        RemovePropW(hwnd, kPreviousProcProperty);
-    }
-    return CallWindowProcW(previous, hwnd, message, wParam, lParam);
-}
-
-void ForwardKeys(HWND control) {
-    SetPropW(control, kPreviousProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(control, GWLP_WNDPROC)));
-    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeyForwardProc));
-}
-
-HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, int left, int top,
-                 int width, int height) {
-    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, left, top, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleOf(parent), nullptr);
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, GuardedSubclassProc<KeyForwardMessage>, kKeyForwardSubclass);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 HWND CreateFocusable(HWND parent, const wchar_t* text, DWORD style, int id, int left, int top, int width, int height) {
-    HWND hwnd = CreateChild(parent, L"BUTTON", text, style | WS_TABSTOP, id, left, top, width, height);
+    HWND hwnd = CreateChild(parent, L"BUTTON", text, WS_VISIBLE | style | WS_TABSTOP, 0, id, left, top, width, height);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    ForwardKeys(hwnd);
+    Subclass(hwnd, GuardedSubclassProc<KeyForwardMessage>, kKeyForwardSubclass);
     return hwnd;
 }
 
@@ -125,8 +104,8 @@ void CreateControls(HWND window, SettingsState& state) {
         const SkinEntry& skin = table[i];
         for (const SwatchPlace& place : kSwatchPlaces) {
             if (place.colourName != skin.colourName) continue;
-            HWND swatch = CreateChild(window, kSwatchClass, L"", WS_BORDER, kFirstSwatchId + static_cast<int>(i),
-                                      place.left, place.top, 16, 16);
+            HWND swatch = CreateChild(window, kSwatchClass, L"", WS_VISIBLE | WS_BORDER, 0,
+                                      kFirstSwatchId + static_cast<int>(i), place.left, place.top, 16, 16);
             SetWindowLongPtrW(swatch, GWLP_USERDATA, RGB(skin.swatchRed, skin.swatchGreen, skin.swatchBlue));
         }
     }
@@ -172,8 +151,8 @@ LRESULT OnControlColour(HDC hdc) {
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
-LRESULT CALLBACK SettingsWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    SettingsState* state = StateOf(hwnd);
+LRESULT SettingsWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    SettingsState* state = StateOf<SettingsState>(hwnd);
     if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_COMMAND: OnCommand(*state, LOWORD(wParam), HIWORD(wParam)); return 0;
@@ -184,7 +163,7 @@ LRESULT CALLBACK SettingsWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: return OnControlColour(reinterpret_cast<HDC>(wParam));
     case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        SetStateOf<SettingsState>(hwnd, nullptr);
         if (state->note && state->note->controls.settingsWindow == hwnd) state->note->controls.settingsWindow = nullptr;
         delete state;
         return 0;
@@ -192,35 +171,20 @@ LRESULT CALLBACK SettingsWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void RegisterOnce(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, name, &existing)) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = background;
-    wc.lpszClassName = name;
-    RegisterClassExW(&wc);
-}
-
-void RegisterClasses(HINSTANCE instance) {
-    RegisterOnce(instance, kSettingsClass, SettingsWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    RegisterOnce(instance, kSwatchClass, SwatchProc, nullptr);
-    // The two captions are the note's transparent labels; registering again changes nothing.
-    RegisterLabelClass(instance);
+void RegisterClasses() {
+    RegisterClassOnce({kSettingsClass, GuardedWindowProc<SettingsWindowMessage>,
+                       reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))});
+    RegisterClassOnce({kSwatchClass, GuardedWindowProc<SwatchMessage>});
 }
 } // namespace
 
 SettingsState* SettingsStateOf(const NoteState& note) {
-    return note.controls.settingsWindow ? StateOf(note.controls.settingsWindow) : nullptr;
+    return note.controls.settingsWindow ? StateOf<SettingsState>(note.controls.settingsWindow) : nullptr;
 }
 
 HWND CreateSettingsWindow(NoteState& note, int left, int top, SettingsDialogs dialogs) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterClasses(instance);
+    RegisterClasses();
     // No WS_THICKFRAME: the frame is fixed.  No WS_CLIPCHILDREN: the captions are see-through
     // and need the button face painted beneath them.
     HWND hwnd =
@@ -232,7 +196,7 @@ HWND CreateSettingsWindow(NoteState& note, int left, int top, SettingsDialogs di
     state->dialogs = std::move(dialogs);
     CreateControls(hwnd, *state);
     SetIcons(hwnd, *state);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    SetStateOf(hwnd, state);
     note.controls.settingsWindow = hwnd;
     return hwnd;
 }

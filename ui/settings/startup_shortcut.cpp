@@ -1,8 +1,9 @@
 // 开机自启: a shell shortcut in the user's Startup folder that starts 阿禾青枫贴.exe beside
 // the executable when the user logs on.
+#include "ui/settings/startup_shortcut.h"
+
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "ui/settings/settings_operations.h"
 
 #include <objbase.h>
 #include <shlobj.h>

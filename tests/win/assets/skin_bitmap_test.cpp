@@ -39,17 +39,16 @@ TEST(LoadSkinBitmap, GivesEachSkinPixelForPixelAsItsFile) {
     for (const SkinEntry& skin : SkinTable()) {
         const std::vector<unsigned char> file = ReadAsset(FileOf(skin));
         ASSERT_GT(file.size(), 54u) << FileOf(skin);
-        HBITMAP bitmap = LoadSkinBitmap(skin);
-        ASSERT_NE(bitmap, nullptr) << skin.colourName;
+        UniqueBitmap bitmap = LoadSkinBitmap(skin);
+        ASSERT_TRUE(bitmap) << skin.colourName;
         BITMAP shape{};
-        ASSERT_EQ(GetObjectW(bitmap, sizeof shape, &shape), static_cast<int>(sizeof shape));
+        ASSERT_EQ(GetObjectW(bitmap.get(), sizeof shape, &shape), static_cast<int>(sizeof shape));
         const int width = skin.kind == SkinKind::Background ? 300 : 53;
         const int height = skin.kind == SkinKind::Background ? 245 : 32;
         EXPECT_EQ(shape.bmWidth, width) << skin.colourName;
         EXPECT_EQ(shape.bmHeight, height) << skin.colourName;
         EXPECT_EQ(shape.bmBitsPixel, 24) << skin.colourName;
-        const std::vector<unsigned char> pixels = ReadBack(bitmap, width, height);
-        DeleteObject(bitmap);
+        const std::vector<unsigned char> pixels = ReadBack(bitmap.get(), width, height);
         const std::vector<unsigned char> expected(file.begin() + 54, file.end());
         EXPECT_TRUE(pixels == expected) << skin.colourName << " differs from " << FileOf(skin);
     }
@@ -58,20 +57,19 @@ TEST(LoadSkinBitmap, GivesEachSkinPixelForPixelAsItsFile) {
 // The sheet picture and the bar button each keep and free their own copy.
 TEST(LoadSkinBitmap, EveryCallGivesANewBitmapOfItsOwn) {
     const SkinEntry& skin = ResolveBarSkin("red2");
-    HBITMAP first = LoadSkinBitmap(skin);
-    HBITMAP second = LoadSkinBitmap(skin);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(first, second);
-    EXPECT_TRUE(DeleteObject(first));
+    UniqueBitmap first = LoadSkinBitmap(skin);
+    UniqueBitmap second = LoadSkinBitmap(skin);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(DeleteObject(first.release()));
     const std::vector<unsigned char> file = ReadAsset("bar_red2.bmp");
-    EXPECT_TRUE(ReadBack(second, 53, 32) == std::vector<unsigned char>(file.begin() + 54, file.end()));
-    EXPECT_TRUE(DeleteObject(second));
+    EXPECT_TRUE(ReadBack(second.get(), 53, 32) == std::vector<unsigned char>(file.begin() + 54, file.end()));
 }
 
 TEST(LoadSkinBitmap, ASkinWithoutAPictureGivesNull) {
     const SkinEntry missing{"none", SkinKind::Bar, 0, 0, 0, 999};
-    EXPECT_EQ(LoadSkinBitmap(missing), nullptr);
+    EXPECT_FALSE(LoadSkinBitmap(missing));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "assets/skin_table.h"
 #include "model/config_keys.h"
 #include "platform/unique.h"
+#include "tests/win/message_pump.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,18 +57,7 @@ Pixels ReadBitmap(HBITMAP bitmap, int width, int height) {
 } // namespace
 
 void Pump() {
-    for (int idle = 0; idle < 3;) {
-        MSG msg;
-        bool any = false;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            any = true;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        // Give the display driver a moment to deliver what it has queued.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        idle = any ? 0 : idle + 1;
-    }
+    PumpUntilQuiet();
 }
 
 LRESULT CALLBACK SheetHost::SheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -101,7 +91,7 @@ SheetHost::SheetHost(SheetKind kind) {
         cls.lpszClassName = kSheetClass;
         RegisterClassExW(&cls);
     }
-    skin_ = LoadSkinBitmap(ResolveBackgroundSkin("white1"));
+    skin_ = LoadSkinBitmap(ResolveBackgroundSkin("white1")).release();
     window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kHostClass, L"editor test", WS_POPUP | WS_CLIPCHILDREN, 200, 150,
                               kSheetWidth, kSheetHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(skin_));
@@ -114,8 +104,8 @@ SheetHost::SheetHost(SheetKind kind) {
                                  kSheetWidth, kSheetHeight, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(sheet_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(skin_));
     }
-    template_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 18, 14, 272,
-                                208, sheet_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    template_ = CreateWindowExW(0, L"EDIT", L"", kEditorStyle, kEditorLeft, kEditorTop, kEditorWidth, kEditorHeight,
+                                sheet_, nullptr, GetModuleHandleW(nullptr), nullptr);
     ShowWindow(window_, SW_SHOWNOACTIVATE);
     UpdateWindow(window_);
     Pump();
@@ -160,7 +150,7 @@ Pixels CaptureClient(HWND child) {
 }
 
 Pixels SkinPixels(const RECT& area) {
-    UniqueBitmap skin(LoadSkinBitmap(ResolveBackgroundSkin("white1")));
+    UniqueBitmap skin = LoadSkinBitmap(ResolveBackgroundSkin("white1"));
     Pixels whole = ReadBitmap(skin.get(), kSheetWidth, kSheetHeight);
     Pixels part{area.right - area.left, area.bottom - area.top, {}};
     for (int y = area.top; y < area.bottom; ++y) {

@@ -252,11 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Actions, NoGhosts, testing::ValuesIn(kGhostCases),
 constexpr RECT kNoticePlace{50, 97, 234, 129}; // in the sheet: where the one-page notice sits
 
 HWND AddNotice(SheetHost& host) {
-    static const bool registered = [] {
-        RegisterLabelClass(GetModuleHandleW(nullptr));
-        return true;
-    }();
-    (void)registered;
     const LabelStyle red{RGB(255, 0, 0), 16, true, L"微软雅黑", false};
     HWND notice =
         CreateLabel(host.Sheet(), 6, kNoticePlace.left, kNoticePlace.top, kNoticePlace.right - kNoticePlace.left,

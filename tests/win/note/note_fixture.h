@@ -8,6 +8,7 @@
 #include "ui/controls/png_control.h"
 
 #include "tests/support/file_bytes.h"
+#include "tests/win/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -22,18 +23,6 @@ inline std::string PagesFile(const std::string& content, const std::string& coun
     return "[\xc4\xda\xc8\xdd]\r\n\xc4\xda\xc8\xdd=" + content + "\r\n\xd7\xdc\xd2\xb3\xca\xfd=" + count + "\r\n";
 }
 inline std::string SettingsFile(const std::string& lines) { return "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n" + lines; }
-
-inline void Pump(DWORD ms = 0) {
-    ULONGLONG end = GetTickCount64() + ms;
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (ms) Sleep(5);
-    } while (GetTickCount64() < end);
-}
 
 inline std::wstring WindowText(HWND hwnd) {
     wchar_t buffer[256] = {};

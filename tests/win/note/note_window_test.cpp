@@ -287,15 +287,15 @@ TEST_F(NoteTest, AFailingSaveShowsANoticeUntilTheNextGoodSave) {
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
     book().Editor(1).SetText(u"new text");
     Pump(400);
-    EXPECT_TRUE(IsWindowVisible(program->saveNotice));
-    EXPECT_GT(NoticeRedPixels(ReadScreen(program->saveNotice)), 100);
-    EXPECT_EQ(WindowText(program->saveNotice), L"无法保存：配置文件只读");
+    EXPECT_TRUE(IsWindowVisible(program->note.controls.saveNotice));
+    EXPECT_GT(NoticeRedPixels(ReadScreen(program->note.controls.saveNotice)), 100);
+    EXPECT_EQ(WindowText(program->note.controls.saveNotice), L"无法保存：配置文件只读");
     EXPECT_EQ(ReadBytes(file), PagesFile("old||", "1"));
     EXPECT_EQ(PageText(1), u"new text");
 
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     Pump(400);
-    EXPECT_FALSE(IsWindowVisible(program->saveNotice));
+    EXPECT_FALSE(IsWindowVisible(program->note.controls.saveNotice));
     EXPECT_EQ(NoticeRedPixels(ReadScreen(note().controls.sheet)), 0);
     EXPECT_EQ(ReadBytes(file), PagesFile("new text||", "1"));
 }
@@ -309,7 +309,7 @@ TEST_F(NoteTest, TheSaveNoticeKeepsOffTheLineBeingTyped) {
     SetFocus(editor);
     SendMessageW(editor, WM_CHAR, L'a', 1);
     Pump(300);
-    ASSERT_TRUE(IsWindowVisible(program->saveNotice));
+    ASSERT_TRUE(IsWindowVisible(program->note.controls.saveNotice));
 
     auto caretLine = [&] {
         GUITHREADINFO thread{};
@@ -322,7 +322,7 @@ TEST_F(NoteTest, TheSaveNoticeKeepsOffTheLineBeingTyped) {
     auto check = [&](const char* where) {
         SCOPED_TRACE(where);
         Pump(150);
-        EXPECT_GT(NoticeRedPixels(ReadScreen(program->saveNotice)), 100) << "the notice is on the screen";
+        EXPECT_GT(NoticeRedPixels(ReadScreen(program->note.controls.saveNotice)), 100) << "the notice is on the screen";
         EXPECT_EQ(NoticeRedPixels(ReadScreen(editor, caretLine())), 0) << "and not over the line being typed";
     };
     check("caret at the head");

@@ -34,8 +34,8 @@ TEST_F(NoteTest, AHeldFileAtStartUpIsWaitedForAndNeverWrittenOver) {
 
     EXPECT_EQ(book().PageCount(), 1);
     EXPECT_TRUE(program->pages.Waiting());
-    EXPECT_TRUE(IsWindowVisible(program->saveNotice));
-    EXPECT_EQ(WindowText(program->saveNotice), L"正在等待配置文件…");
+    EXPECT_TRUE(IsWindowVisible(program->note.controls.saveNotice));
+    EXPECT_EQ(WindowText(program->note.controls.saveNotice), L"正在等待配置文件…");
     EXPECT_EQ(ControlPictureName(note().controls.sheet), "white1") << "nothing stored is known yet";
 
     // Typing, a new page, a skin change: all kept while the file stays held.
@@ -56,7 +56,7 @@ TEST_F(NoteTest, AHeldFileAtStartUpIsWaitedForAndNeverWrittenOver) {
     EXPECT_EQ(PageText(5), u"second");
     EXPECT_EQ(book().CurrentPage(), 5);
     EXPECT_EQ(WindowText(note().controls.counterLabel), L"5/5");
-    EXPECT_FALSE(IsWindowVisible(program->saveNotice));
+    EXPECT_FALSE(IsWindowVisible(program->note.controls.saveNotice));
     EXPECT_EQ(ControlPictureName(note().controls.sheet), "blue1");
     EXPECT_EQ(ControlPictureName(note().controls.barButton), "green2") << "the change made meanwhile wins";
     EXPECT_EQ(note().muteSetting, "\xd5\xe6");

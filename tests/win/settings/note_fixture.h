@@ -18,6 +18,7 @@
 #include "assets/click_sound.h"
 
 #include "tests/support/file_bytes.h"
+#include "tests/win/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -54,14 +55,6 @@ inline std::string WithValue(std::string bytes, std::string_view key, std::strin
     size_t start = at + head.size();
     size_t end = bytes.find("\r\n", start);
     return bytes.replace(start, end - start, value);
-}
-
-inline void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
 }
 
 inline LOGFONTW FontOf(HWND editor) {

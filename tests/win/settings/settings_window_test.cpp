@@ -1,6 +1,7 @@
 // The settings window's layout, swatches, closing, saving and hiding, against a real note().
 #include "note_fixture.h"
 
+#include "assets/skin_bitmap.h"
 #include "assets/skin_table.h"
 
 #include "tests/win/screen_pixels.h"
@@ -124,13 +125,15 @@ int SkinPixelsUnder(HWND label, HWND sheet) {
     RECT inSheet{};
     GetClientRect(label, &inSheet);
     MapWindowPoints(label, sheet, reinterpret_cast<POINT*>(&inSheet), 2);
+    // The skin the sheet shows, as the program has it built in.
+    UniqueBitmap picture = LoadSkinBitmap(ResolveBackgroundSkin(std::string(ControlPictureName(sheet))));
     BITMAP size{};
-    GetObjectW(ControlPicture(sheet), sizeof size, &size);
+    GetObjectW(picture.get(), sizeof size, &size);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.bmWidth, -size.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<unsigned> skin(static_cast<size_t>(size.bmWidth) * size.bmHeight);
     HDC screen = GetDC(nullptr);
-    GetDIBits(screen, ControlPicture(sheet), 0, size.bmHeight, skin.data(), &info, DIB_RGB_COLORS);
+    GetDIBits(screen, picture.get(), 0, size.bmHeight, skin.data(), &info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     int same = 0;
     for (int y = 0; y < shown.height; ++y) {

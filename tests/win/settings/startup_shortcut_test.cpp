@@ -1,6 +1,6 @@
 // 开机自启: the shortcut in the Startup folder, its target, and when nothing is registered.
 #include "platform/codepage.h"
-#include "ui/settings/settings_operations.h"
+#include "ui/settings/startup_shortcut.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>

@@ -1,18 +1,19 @@
 // What the settings window and the start-up change on the note: skins and keep-on-top.
-#include "assets/skin_bitmap.h"
 #include "ui/note/note.h"
-#include "ui/note/page_editor.h"
+
+#include "assets/skin_bitmap.h"
 #include "ui/controls/picture_control.h"
+#include "ui/note/page_editor.h"
 
 void SetSheetSkin(NoteState& note, const SkinEntry& skin) {
     SetControlPicture(note.controls.sheet, LoadSkinBitmap(skin), skin.colourName);
     RedrawWindow(note.controls.sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     // The page editors' backgrounds are snapshots of the sheet, retaken at their frame paint.
     // An editor without a window yet takes its first one when it is shown.
-    if (note.book)
-        for (int32_t page = 1; page <= note.book->PageCount(); ++page)
-            if (HWND editor = EditorWindow(note.book->Editor(page)))
-                RedrawWindow(editor, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    if (!note.book) return;
+    note.book->ForEachPage([](PageEditor& page) {
+        if (HWND editor = EditorWindow(page)) RedrawWindow(editor, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    });
 }
 
 void SetBarSkin(NoteState& note, const SkinEntry& skin) {

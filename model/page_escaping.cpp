@@ -1,0 +1,318 @@
+#include "model/page_escaping.h"
+
+#include "model/page_book.h"
+#include "model/page_merge.h"
+#include "model/text_codec.h"
+#include "model/text_services.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace {
+constexpr std::string_view kSeparator = "||";
+
+// Whether the ANSI form of a page comes back unchanged from the plain stored form: no line
+// break or other control byte (a tab is an ordinary character of the value), and splitting
+// page + "||" gives back just the page (no "||" inside, no '|' at its end).  The first page
+// also must not start with white space, which the profile reader trims from the start of the
+// value.
+bool StorableVerbatim(std::string_view bytes, bool firstPage) {
+    if (firstPage && !bytes.empty() &&
+        (bytes.front() == ' ' || bytes.front() == '\t' || bytes.substr(0, 2) == "\xA1\xA1"))
+        return false;
+    // Scanned the way the split scans: a byte of 0x80 or above takes the next one with it.
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+        if (c == '|' && (i + 1 == bytes.size() || bytes[i + 1] == '|')) return false;
+        i += StartsTwoByteCharacter(c) ? 2 : 1;
+    }
+    // A lead byte at the very end would swallow the separator that follows it.
+    return i == bytes.size();
+}
+
+void AppendUnit(std::string& out, char16_t unit) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+}
+
+bool IsSpecial(char16_t c) { return (c < 0x20 && c != u'\t') || c == 0x7F || c == u'\\' || c == u'|'; }
+
+// A byte of 0x80 or above that is a character of its own (the euro sign 0x80 in code page 936)
+// would be taken for the first half of a two-byte character when 内容 is split, swallowing the
+// separator after it; such characters are written as codes.
+bool HasLoneHighByte(std::string_view bytes, const TextCodec& codec) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if (codec.IsLeadByte(c))
+            ++i;
+        else if (c >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// CRC-32 (the zip polynomial) of a stored item: ties an entry of the escaped-page list to the
+// item it was written for.
+uint32_t ItemChecksum(std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string ChecksumText(uint32_t crc) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, crc >>= 4) out[static_cast<size_t>(i)] = kHex[crc & 0xF];
+    return out;
+}
+
+// One entry of the escaped-page list: "5:1A2B3C4D" (page and checksum of its item) or, as
+// earlier versions wrote it, a bare "5".
+struct EscapedEntry {
+    int32_t page = 0;
+    std::optional<uint32_t> checksum;
+};
+
+std::vector<EscapedEntry> ParsePageList(std::string_view text) {
+    std::vector<EscapedEntry> entries;
+    while (!text.empty()) {
+        size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        size_t colon = item.find(':');
+        std::string_view number = item.substr(0, colon);
+        EscapedEntry entry;
+        auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), entry.page);
+        bool valid = ec == std::errc() && end == number.data() + number.size() && entry.page >= 1;
+        if (valid && colon != std::string_view::npos) {
+            std::string_view hex = item.substr(colon + 1);
+            uint32_t crc = 0;
+            auto [hexEnd, hexEc] = std::from_chars(hex.data(), hex.data() + hex.size(), crc, 16);
+            valid = hex.size() == 8 && hexEc == std::errc() && hexEnd == hex.data() + hex.size();
+            entry.checksum = crc;
+        }
+        if (valid) entries.push_back(entry);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return entries;
+}
+
+// Whether item `page` (1-based) is to be decoded: listed, and, where the list says what the
+// item was, still that item.  A list that another program left behind after rewriting 内容
+// thus decodes nothing it was not written for.
+bool ListedAsEscaped(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item) {
+    for (const EscapedEntry& entry : entries)
+        if (entry.page == page && (!entry.checksum || *entry.checksum == ItemChecksum(item))) return true;
+    return false;
+}
+} // namespace
+
+std::string EscapePage(std::u16string_view text, const TextCodec& codec) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    size_t i = 0;
+    // A leading space, tab or quote is written as a code so that nothing can trim or strip it.
+    if (!text.empty() &&
+        (text[0] == u' ' || text[0] == u'\x3000' || text[0] == u'"' || text[0] == u'\'' || text[0] == u'\t')) {
+        if (text[0] == u'\t')
+            out += "\\t";
+        else
+            AppendUnit(out, text[0]);
+        i = 1;
+    }
+    while (i < text.size()) {
+        char16_t c = text[i];
+        if (IsSpecial(c)) {
+            switch (c) {
+            case u'\\': out += "\\\\"; break;
+            case u'|': out += "\\p"; break;
+            case u'\r': out += "\\r"; break;
+            case u'\n': out += "\\n"; break;
+            case u'\t': out += "\\t"; break;
+            default: AppendUnit(out, c); break;
+            }
+            ++i;
+            continue;
+        }
+        // A run of ordinary characters converts in one call; only a run holding a character the
+        // code page lacks is taken apart.
+        size_t end = i;
+        while (end < text.size() && !IsSpecial(text[end])) ++end;
+        std::u16string_view run = text.substr(i, end - i);
+        if (auto bytes = codec.ToAnsiExact(run); bytes && !HasLoneHighByte(*bytes, codec)) {
+            out += *bytes;
+        } else {
+            for (size_t k = 0; k < run.size(); ++k) {
+                bool pair = run[k] >= 0xD800 && run[k] <= 0xDBFF && k + 1 < run.size() && run[k + 1] >= 0xDC00 &&
+                            run[k + 1] <= 0xDFFF;
+                std::u16string_view one = run.substr(k, pair ? 2 : 1);
+                auto single = (one[0] >= 0xD800 && one[0] <= 0xDFFF) ? std::nullopt : codec.ToAnsiExact(one);
+                if (single && !single->empty() && !HasLoneHighByte(*single, codec)) {
+                    out += *single;
+                } else {
+                    for (char16_t unit : one) AppendUnit(out, unit);
+                }
+                k += one.size() - 1;
+            }
+        }
+        i = end;
+    }
+    return out;
+}
+
+std::u16string UnescapePage(std::string_view stored, const TextCodec& codec) {
+    std::u16string out;
+    std::string run; // plain ANSI bytes waiting to be converted
+    auto flush = [&] {
+        if (!run.empty()) out += codec.FromAnsi(run);
+        run.clear();
+    };
+    for (size_t i = 0; i < stored.size(); ++i) {
+        char c = stored[i];
+        if (codec.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < stored.size()) {
+            run += c;
+            run += stored[++i];
+            continue;
+        }
+        if (c != '\\' || i + 1 >= stored.size()) {
+            run += c;
+            continue;
+        }
+        char next = stored[i + 1];
+        char16_t unit = 0;
+        bool known = true;
+        switch (next) {
+        case '\\': unit = u'\\'; break;
+        case 'p': unit = u'|'; break;
+        case 'r': unit = u'\r'; break;
+        case 'n': unit = u'\n'; break;
+        case 't': unit = u'\t'; break;
+        case 'u': {
+            unsigned value = 0;
+            auto [end, ec] = std::from_chars(stored.data() + i + 2, stored.data() + std::min(i + 6, stored.size()),
+                                             value, 16);
+            known = ec == std::errc() && end == stored.data() + i + 6;
+            unit = static_cast<char16_t>(value);
+            if (known) i += 4;
+            break;
+        }
+        default: known = false; break;
+        }
+        if (!known) {
+            run += c; // not an escape: keep the backslash as written
+            continue;
+        }
+        flush();
+        out += unit;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+namespace {
+// One page as stored: its item in 内容, and whether it is escaped.
+std::string EncodeItem(std::u16string_view text, bool firstPage, const TextCodec& codec, bool& escaped) {
+    auto bytes = codec.ToAnsiExact(text);
+    escaped = !bytes || !StorableVerbatim(*bytes, firstPage);
+    return escaped ? EscapePage(text, codec) : std::move(*bytes);
+}
+
+void AppendEscapedEntry(std::string& list, int32_t page, std::string_view item) {
+    if (!list.empty()) list += ',';
+    list += IntToText(page) + ":" + ChecksumText(ItemChecksum(item));
+}
+
+} // namespace
+
+StoredDigest DigestOf(const StoredPages& stored) { return {TextHash(stored.content), stored.count, stored.escaped}; }
+
+// The same as DigestOf(EncodePages(book)), page by page, without building the whole encoded
+// book (a long note would need a second copy of itself).
+StoredDigest DigestOf(const PageBook& book, const TextCodec& codec) {
+    StoredDigest digest;
+    digest.count = IntToText(book.PageCount());
+    uint64_t hash = TextHash({});
+    auto feed = [&hash](std::string_view bytes) {
+        for (char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ull;
+        }
+    };
+    for (int32_t k = 1; k <= book.PageCount(); ++k) {
+        bool escaped = false;
+        std::string item = EncodeItem(book.Editor(k).Text(), k == 1, codec, escaped);
+        if (escaped) AppendEscapedEntry(digest.escaped, k, item);
+        feed(item);
+        feed(kSeparator);
+    }
+    digest.content = hash;
+    return digest;
+}
+
+StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints) {
+    StoredPages stored;
+    stored.count = IntToText(book.PageCount());
+    if (fingerprints) fingerprints->clear();
+    for (int32_t k = 1; k <= book.PageCount(); ++k) {
+        const std::u16string text = book.Editor(k).Text();
+        if (fingerprints) fingerprints->push_back(PageHash(text));
+        bool escaped = false;
+        std::string item = EncodeItem(text, k == 1, codec, escaped);
+        if (escaped) AppendEscapedEntry(stored.escaped, k, item);
+        stored.content += item;
+        stored.content += kSeparator;
+    }
+    return stored;
+}
+
+void ForEachStoredPage(const StoredPages& stored, const TextCodec& codec,
+                       const std::function<void(std::u16string)>& visit) {
+    auto items = SplitOnSeparator(stored.content, kSeparator);
+    auto entries = ParsePageList(stored.escaped);
+    // A positive count takes that many items (the surplus is dropped; a count beyond the items
+    // makes no empty pages of its own).  A count that is missing, zero, negative or not a number
+    // is damage, not an instruction to throw the text away: the items are the pages.
+    const int32_t count = TextToInt(stored.count);
+    size_t total = items.size();
+    if (count > 0 && static_cast<size_t>(count) < total) total = static_cast<size_t>(count);
+    if (total == 0) visit(std::u16string());
+    for (size_t i = 0; i < total; ++i) {
+        bool isEscaped = ListedAsEscaped(entries, static_cast<int32_t>(i + 1), items[i]);
+        visit(isEscaped ? UnescapePage(items[i], codec) : codec.FromAnsi(items[i]));
+    }
+}
+
+std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec) {
+    std::vector<std::u16string> pages;
+    ForEachStoredPage(StoredPages{std::string(content), "", std::string(escaped)}, codec,
+                      [&pages](std::u16string text) { pages.push_back(std::move(text)); });
+    if (content.empty()) pages.clear();
+    return pages;
+}
+
+std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const TextCodec& codec) {
+    std::vector<std::u16string> pages;
+    ForEachStoredPage(stored, codec, [&pages](std::u16string text) { pages.push_back(std::move(text)); });
+    return pages;
+}
+
+bool HoldsPages(const StoredPages& stored) { return !stored.content.empty() || !stored.count.empty(); }
+
+// A sync client that writes in place leaves such a file for a moment.
+bool LooksUnfinished(const StoredPages& stored, bool hadPages) {
+    if (!HoldsPages(stored)) return hadPages; // 内容 gone where it was
+    if (stored.count.empty() || stored.content.empty()) return true;
+    if (stored.content.size() < kSeparator.size() ||
+        stored.content.substr(stored.content.size() - kSeparator.size()) != kSeparator)
+        return true;
+    const int32_t count = TextToInt(stored.count);
+    return count <= 0 || static_cast<size_t>(count) > SplitOnSeparator(stored.content, kSeparator).size();
+}
