@@ -20,7 +20,8 @@ int main() {
     InitTransparency();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterPictureControls(instance);
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = instance;
     wc.lpszClassName = L"CostHost";

@@ -372,7 +372,8 @@ std::unique_ptr<NoteProgram> StartNote(HINSTANCE instance, const std::filesystem
                                        FileSystem& files) {
     RegisterLabelClass(instance);
     RegisterPictureControls(instance);
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = NoteWindowProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);

@@ -51,7 +51,7 @@ void RepaintTransparentSiblingsAbove(HWND hwnd, HRGN painted) {
     }
 }
 
-LRESULT CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+LRESULT CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM, bool& handled) {
     handled = true;
     switch (message) {
     case WM_NCCREATE:
@@ -132,7 +132,8 @@ LRESULT CALLBACK BarButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 } // namespace
 
 void RegisterPictureControls(HINSTANCE instance) {
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpfnWndProc = SheetProc;
