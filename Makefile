@@ -10,7 +10,7 @@ FUZZ   := build/fuzz
 EXE    := 阿禾青枫贴.exe
 
 .PHONY: all setup native windows fuzz-build test test-native test-windows test-e2e test-fuzz \
-        dist run bench soak assets clean
+        dist run bench soak assets format format-check clean
 
 all: dist
 
@@ -62,6 +62,13 @@ soak: native dist fuzz-build
 # Regenerates the committed assets (the tests check that they match).
 assets: native
 	@$(NATIVE)/tools/assetgen/assetgen assets
+
+# clang-format over our own sources: format-check lists the files that differ (make test runs it too).
+format: setup
+	@bash tools/format.sh
+
+format-check: setup
+	@bash tools/format.sh --check
 
 clean:
 	rm -rf build dist

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every test: native (sanitizers), Windows under Wine on a virtual display,
+# Every test: the source format, native (sanitizers), Windows under Wine on a virtual display,
 # end-to-end with the real exe, and a short fuzz run.  One line per part; a part that fails prints
 # what failed with its output (the whole logs stay in build/).  Prints one closing line with the
 # totals; exits non-zero on any failure.
@@ -37,6 +37,11 @@ show_ctest_failures() { # log
     grep -Ev '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$1"
     echo "(whole log: $1)"
 }
+
+# The format check counts as one test; it lists the files that differ.
+out=$(bash tools/format.sh --check 2>&1); rc=$?
+echo "$out"
+if [ "$rc" = 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 
 printf 'native tests ... '
 log=build/native-tests.log

@@ -8,7 +8,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 export LC_ALL=C.UTF-8
 
 packages=(
-    cmake make g++ clang libclang-rt-14-dev googletest
+    cmake make g++ clang clang-format libclang-rt-14-dev googletest
     mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb xdotool imagemagick x11-xserver-utils x11-utils xclip xauth
     locales fonts-wqy-microhei procps
