@@ -200,7 +200,9 @@ TEST_P(OutsideChange, ChangesKeepComingWhileTypingGoesOn) {
     Tick(*note);
     const std::string content = Content();
     for (int round = 0; round < 20; ++round) {
-        if (round % 3 == 0) EXPECT_NE(content.find("there " + std::to_string(round) + "||"), std::string::npos) << round;
+        if (round % 3 == 0) {
+            EXPECT_NE(content.find("there " + std::to_string(round) + "||"), std::string::npos) << round;
+        }
         EXPECT_NE(content.find("here " + std::string(1, static_cast<char>('a' + round))), std::string::npos) << round;
     }
     EXPECT_EQ(EncodePages(note->book, SystemCodec()).content, content);

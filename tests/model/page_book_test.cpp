@@ -60,7 +60,9 @@ TEST(PageBook, OperationsGiveTheExpectedBook) {
         EXPECT_TRUE(static_cast<FakeEditor&>(note.book.Editor(note.book.CurrentPage())).visible);
         bool focuses = c.op == Op::New || c.op == Op::Delete;
         ASSERT_EQ(note.focused.size(), focuses ? 1u : 0u);
-        if (focuses) EXPECT_EQ(note.focused[0], &note.book.Editor(note.book.CurrentPage()));
+        if (focuses) {
+            EXPECT_EQ(note.focused[0], &note.book.Editor(note.book.CurrentPage()));
+        }
     }
 }
 

@@ -71,9 +71,10 @@ TEST(MergePages, NothingEitherSideWroteIsDropped) {
         MergedPages merged = MergePages(base, mine, theirs, 0);
         for (const PageTexts* side : {&mine, &theirs})
             for (const std::u16string& text : *side)
-                if (std::find(base.begin(), base.end(), text) == base.end())
+                if (std::find(base.begin(), base.end(), text) == base.end()) {
                     EXPECT_NE(std::find(merged.pages.begin(), merged.pages.end(), text), merged.pages.end())
                         << "round " << round;
+                }
         ASSERT_LT(merged.current, merged.pages.size());
     }
 }

@@ -52,7 +52,7 @@ void RepaintTransparentSiblingsAbove(HWND hwnd, HRGN painted) {
     }
 }
 
-LRESULT CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+LRESULT CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM, bool& handled) {
     handled = true;
     switch (message) {
     case WM_NCCREATE:

@@ -19,7 +19,8 @@ struct Process {
 };
 
 bool Launch(const std::filesystem::path& exe, Process& process) {
-    STARTUPINFOW si{sizeof si};
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
     std::wstring command = L"\"" + exe.wstring() + L"\"";
     return CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           exe.parent_path().c_str(), &si, &process.info);

@@ -563,7 +563,9 @@ TEST(ApplyStoredFont, AppliesTheStoredValuesToEveryPage) {
             for (int page = 1; page <= 3; ++page) {
                 if (c.regularFirst) ApplyEditorFont(pages.book.Editor(page), 9, "Arial", false, true, false, true);
             }
-            if (lazy) ASSERT_EQ(EditorWindow(pages.book.Editor(1)), nullptr);
+            if (lazy) {
+                ASSERT_EQ(EditorWindow(pages.book.Editor(1)), nullptr);
+            }
             FakeProfile profile(c.settings);
             KeptFont kept;
             ApplyStoredFont(profile, pages.book, kept);

@@ -57,7 +57,9 @@ TEST(SystemCodec, ExactAnsiFormsAndTheirAbsence) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SystemCodec().ToAnsiExact(c.text), c.ansi);
-        if (c.ansi) EXPECT_EQ(SystemCodec().FromAnsi(*c.ansi), c.text);
+        if (c.ansi) {
+            EXPECT_EQ(SystemCodec().FromAnsi(*c.ansi), c.text);
+        }
     }
 }
 
