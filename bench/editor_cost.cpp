@@ -25,7 +25,8 @@ int main() {
     wc.hInstance = instance;
     wc.lpszClassName = L"CostHost";
     RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, L"CostHost", L"", WS_POPUP | WS_VISIBLE, 100, 100, 400, 250, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(0, L"CostHost", L"", WS_POPUP | WS_VISIBLE, 100, 100, 400, 250, nullptr, nullptr,
+                                  instance, nullptr);
     HWND sheet = CreateSheetPicture(window, 1, 54, -1, 300, 245);
     HWND tmpl = CreateWindowExW(0, L"EDIT", L"", kEditorStyle, kEditorLeft, kEditorTop, kEditorWidth, kEditorHeight,
                                 sheet, nullptr, instance, nullptr);
@@ -33,32 +34,41 @@ int main() {
     std::vector<HWND> editors;
     std::vector<std::unique_ptr<PageEditor>> pages;
     double t0 = Now();
-    for (int i = 0; i < 1000; ++i) editors.push_back(CreatePageEditor({sheet, tmpl, &png}));
+    for (int i = 0; i < 1000; ++i)
+        editors.push_back(CreatePageEditor({sheet, tmpl, &png}));
     double t1 = Now();
-    for (int i = 1; i < 1000; ++i) CopyEditorFont(editors[0], editors[i]);
+    for (int i = 1; i < 1000; ++i)
+        CopyEditorFont(editors[0], editors[i]);
     double t2 = Now();
-    for (HWND e : editors) pages.push_back(WrapPageEditor(e));
-    for (auto& p : pages) p->SetText(u"\u9752\u67ab\u8d34 a line of the note\r\nand another line");
+    for (HWND e : editors)
+        pages.push_back(WrapPageEditor(e));
+    for (auto& p : pages)
+        p->SetText(u"\u9752\u67ab\u8d34 a line of the note\r\nand another line");
     double t3 = Now();
     for (int i = 0; i < 1000; ++i) {
         pages[i]->Show();
         if (i) pages[i - 1]->Hide();
     }
     double t4 = Now();
-    for (auto& p : pages) (void)p->Text();
+    for (auto& p : pages)
+        (void)p->Text();
     double t5 = Now();
-    std::printf("create %.2f ms/editor, copy font %.2f, set text %.2f, show+hide %.2f, read text %.3f\n", (t1 - t0) / 1000,
-                (t2 - t1) / 1000, (t3 - t2) / 1000, (t4 - t3) / 1000, (t5 - t4) / 1000);
+    std::printf("create %.2f ms/editor, copy font %.2f, set text %.2f, show+hide %.2f, read text %.3f\n",
+                (t1 - t0) / 1000, (t2 - t1) / 1000, (t3 - t2) / 1000, (t4 - t3) / 1000, (t5 - t4) / 1000);
 
     std::vector<std::unique_ptr<PageEditor>> lazy;
     double l0 = Now();
-    for (int i = 0; i < 1000; ++i) lazy.push_back(MakePageEditor({sheet, tmpl, &png}));
+    for (int i = 0; i < 1000; ++i)
+        lazy.push_back(MakePageEditor({sheet, tmpl, &png}));
     double l1 = Now();
-    for (int i = 1; i < 1000; ++i) CopyEditorFont(*lazy[0], *lazy[i]);
+    for (int i = 1; i < 1000; ++i)
+        CopyEditorFont(*lazy[0], *lazy[i]);
     double l2 = Now();
-    for (auto& p : lazy) p->SetText(u"\u9752\u67ab\u8d34 a line of the note\r\nand another line");
+    for (auto& p : lazy)
+        p->SetText(u"\u9752\u67ab\u8d34 a line of the note\r\nand another line");
     double l3 = Now();
-    for (auto& p : lazy) ApplyEditorFont(*p, 12, "Arial", true, false, false, false);
+    for (auto& p : lazy)
+        ApplyEditorFont(*p, 12, "Arial", true, false, false, false);
     double l4 = Now();
     lazy[500]->Show();
     double l5 = Now();

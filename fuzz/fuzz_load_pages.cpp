@@ -14,7 +14,8 @@
 namespace {
 std::vector<std::u16string> Texts(const PageBook& book) {
     std::vector<std::u16string> texts;
-    for (int k = 1; k <= book.PageCount(); ++k) texts.push_back(book.Editor(k).Text());
+    for (int k = 1; k <= book.PageCount(); ++k)
+        texts.push_back(book.Editor(k).Text());
     return texts;
 }
 
@@ -29,7 +30,9 @@ public:
         bytes = file;
         return FileError::None;
     }
-    FileStamp Stamp(const std::filesystem::path&) override { return {true, file.size(), static_cast<int64_t>(version)}; }
+    FileStamp Stamp(const std::filesystem::path&) override {
+        return {true, file.size(), static_cast<int64_t>(version)};
+    }
     FileError CreateTemp(const std::filesystem::path&) override {
         temp.clear();
         return FileError::None;
@@ -61,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pages.LoadPages(book);
     if (book.PageCount() < 1 || book.CurrentPage() != book.PageCount()) std::abort();
     int visible = 0;
-    for (int k = 1; k <= book.PageCount(); ++k) visible += static_cast<MemoryEditor&>(book.Editor(k)).visible;
+    for (int k = 1; k <= book.PageCount(); ++k)
+        visible += static_cast<MemoryEditor&>(book.Editor(k)).visible;
     if (visible != 1) std::abort();
 
     // What was loaded is what the file now holds (unless the file cannot hold it at all).
@@ -80,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pages.SavePages(book);
         pages.SavePages(book);
         visible = 0;
-        for (int k = 1; k <= book.PageCount(); ++k) visible += static_cast<MemoryEditor&>(book.Editor(k)).visible;
+        for (int k = 1; k <= book.PageCount(); ++k)
+            visible += static_cast<MemoryEditor&>(book.Editor(k)).visible;
         if (book.PageCount() < 1 || book.CurrentPage() < 1 || book.CurrentPage() > book.PageCount() || visible != 1)
             std::abort();
         auto texts = Texts(book);

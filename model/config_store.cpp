@@ -96,7 +96,8 @@ FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const K
         if (unchanged && !unchanged(doc)) error = FileError::Changed;
     }
     if (error == FileError::None || error == FileError::NotFound) {
-        for (const Waiting& w : waiting_) doc.Set(w.section, w.key, w.value);
+        for (const Waiting& w : waiting_)
+            doc.Set(w.section, w.key, w.value);
         for (const KeyChange& change : changes) {
             if (change.value)
                 doc.Set(section, change.key, *change.value);

@@ -10,14 +10,20 @@ bool IsProfileSpace(char c) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsProfileSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsProfileSpace(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsProfileSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsProfileSpace(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-std::string FromUtf16(std::u16string_view text, const TextCodec& codec) { return codec.ToAnsi(text); }
+std::string FromUtf16(std::u16string_view text, const TextCodec& codec) {
+    return codec.ToAnsi(text);
+}
 
 std::u16string Utf16FromBytes(std::string_view bytes, bool bigEndian) {
     std::u16string out(bytes.size() / 2, u'\0');
@@ -46,7 +52,9 @@ bool IsComment(std::string_view line) {
 
 // Holds a key: not blank, not a comment, not a header.  A line without '=' is a key without
 // a value, as the profile functions take it.
-bool IsKeyLine(std::string_view line) { return !Trim(line).empty() && !IsComment(line) && !SectionName(line); }
+bool IsKeyLine(std::string_view line) {
+    return !Trim(line).empty() && !IsComment(line) && !SectionName(line);
+}
 } // namespace
 
 bool ProfileNamesEqual(std::string_view a, std::string_view b) {
@@ -81,7 +89,8 @@ IniDocument IniDocument::Parse(std::string_view bytes, const TextCodec& codec) {
             break;
         }
         size_t endLength = (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
-        doc.lines_.push_back({std::string(bytes.substr(start, end - start)), std::string(bytes.substr(end, endLength))});
+        doc.lines_.push_back(
+            {std::string(bytes.substr(start, end - start)), std::string(bytes.substr(end, endLength))});
         start = end + endLength;
     }
     return doc;
@@ -110,7 +119,8 @@ std::optional<std::pair<size_t, size_t>> IniDocument::SectionLines(std::string_v
         auto name = SectionName(lines_[i].text);
         if (!name || !ProfileNamesEqual(*name, section)) continue;
         size_t end = i + 1;
-        while (end < lines_.size() && !SectionName(lines_[end].text)) ++end;
+        while (end < lines_.size() && !SectionName(lines_[end].text))
+            ++end;
         return std::pair{i + 1, end};
     }
     return std::nullopt;
@@ -154,12 +164,14 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
 
 void IniDocument::Remove(std::string_view section, std::string_view key) {
     // Every copy goes: a later duplicate would otherwise become the one that is read.
-    while (auto found = FindKey(section, key)) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->line));
+    while (auto found = FindKey(section, key))
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->line));
 }
 
 std::string IniDocument::Serialize() const {
     size_t size = 0;
-    for (const Line& line : lines_) size += line.text.size() + line.end.size();
+    for (const Line& line : lines_)
+        size += line.text.size() + line.end.size();
     std::string out;
     out.reserve(size);
     for (const Line& line : lines_) {

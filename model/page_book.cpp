@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
-std::string PageBook::CounterText() const { return IntToText(currentPage_) + "/" + IntToText(pageCount_); }
+std::string PageBook::CounterText() const {
+    return IntToText(currentPage_) + "/" + IntToText(pageCount_);
+}
 
 void PageBook::NextPage() {
     if (currentPage_ >= pageCount_) return;
@@ -27,7 +29,8 @@ void PageBook::PreviousPage() {
 
 void PageBook::ShowOnly(int32_t page) {
     if (rebuilding_) return; // the end of the rebuild shows the one page
-    for (int32_t k = 1; k <= pageCount_; ++k) Editor(k).Hide();
+    for (int32_t k = 1; k <= pageCount_; ++k)
+        Editor(k).Hide();
     Editor(page).Show();
 }
 
@@ -50,7 +53,8 @@ void PageBook::NewPage() {
     if (currentPage_ < pageCount_) {
         ++pageCount_;
         AppendEditor();
-        for (int32_t k = pageCount_; k >= currentPage_ + 2; --k) Editor(k).SetText(Editor(k - 1).Text());
+        for (int32_t k = pageCount_; k >= currentPage_ + 2; --k)
+            Editor(k).SetText(Editor(k - 1).Text());
         ++currentPage_;
         ShowOnly(currentPage_);
         Editor(currentPage_).SetText(u"");
@@ -81,7 +85,8 @@ void PageBook::DeletePage() {
         removed.Hide();
         Editor(currentPage_).Show();
     } else {
-        for (int32_t k = currentPage_; k <= pageCount_ - 1; ++k) Editor(k).SetText(Editor(k + 1).Text());
+        for (int32_t k = currentPage_; k <= pageCount_ - 1; ++k)
+            Editor(k).SetText(Editor(k + 1).Text());
         Editor(pageCount_).SetText(u"");
         --pageCount_;
         services_.playSound(PageSound::Delete);
@@ -105,7 +110,8 @@ void PageBook::SetPages(const std::vector<std::u16string>& texts, int32_t curren
     current = std::clamp(current, 1, count);
     if (currentPage_ >= 1 && currentPage_ != current) Editor(currentPage_).Hide();
     if (count != pageCount_) *changed_ = true;
-    while (static_cast<int32_t>(editors_.size()) < count) AppendEditor();
+    while (static_cast<int32_t>(editors_.size()) < count)
+        AppendEditor();
     editors_.resize(static_cast<size_t>(count));
     pageCount_ = count;
     for (int32_t k = 1; k <= count; ++k) {

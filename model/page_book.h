@@ -37,8 +37,8 @@ enum class PageSound { PageTurn, Delete };
 struct PageBookServices {
     std::function<std::unique_ptr<PageEditor>()> createEditor; // a hidden, empty, see-through editor
     std::function<void(const std::string&)> setCounter;
-    std::function<void(PageSound)> playSound;  // stays silent when muted
-    std::function<void()> showOnePageNotice;   // returns after the notice has been up for 500 ms
+    std::function<void(PageSound)> playSound; // stays silent when muted
+    std::function<void()> showOnePageNotice;  // returns after the notice has been up for 500 ms
     std::function<void()> savePages;
 };
 
@@ -57,7 +57,8 @@ public:
     PageEditor& Editor(int32_t page) const { return *editors_.at(static_cast<size_t>(page - 1)); }
     // Calls f with the editor of each page, 1 to page count, in page order.
     template <typename F> void ForEachPage(F&& f) const {
-        for (int32_t page = 1; page <= pageCount_; ++page) f(Editor(page));
+        for (int32_t page = 1; page <= pageCount_; ++page)
+            f(Editor(page));
     }
     // Editors in the list; one less than the page count while NewPage is creating an editor.
     size_t EditorCount() const { return editors_.size(); }

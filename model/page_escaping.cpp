@@ -36,10 +36,13 @@ bool StorableVerbatim(std::string_view bytes, bool firstPage) {
 void AppendUnit(std::string& out, char16_t unit) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
 }
 
-bool IsSpecial(char16_t c) { return (c < 0x20 && c != u'\t') || c == 0x7F || c == u'\\' || c == u'|'; }
+bool IsSpecial(char16_t c) {
+    return (c < 0x20 && c != u'\t') || c == 0x7F || c == u'\\' || c == u'|';
+}
 
 // A byte of 0x80 or above that is a character of its own (the euro sign 0x80 in code page 936)
 // would be taken for the first half of a two-byte character when 内容 is split, swallowing the
@@ -61,7 +64,8 @@ uint32_t ItemChecksum(std::string_view bytes) {
     uint32_t crc = 0xFFFFFFFFu;
     for (char c : bytes) {
         crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
@@ -69,7 +73,8 @@ uint32_t ItemChecksum(std::string_view bytes) {
 std::string ChecksumText(uint32_t crc) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out(8, '0');
-    for (int i = 7; i >= 0; --i, crc >>= 4) out[static_cast<size_t>(i)] = kHex[crc & 0xF];
+    for (int i = 7; i >= 0; --i, crc >>= 4)
+        out[static_cast<size_t>(i)] = kHex[crc & 0xF];
     return out;
 }
 
@@ -144,7 +149,8 @@ std::string EscapePage(std::u16string_view text, const TextCodec& codec) {
         // A run of ordinary characters converts in one call; only a run holding a character the
         // code page lacks is taken apart.
         size_t end = i;
-        while (end < text.size() && !IsSpecial(text[end])) ++end;
+        while (end < text.size() && !IsSpecial(text[end]))
+            ++end;
         std::u16string_view run = text.substr(i, end - i);
         if (auto bytes = codec.ToAnsiExact(run); bytes && !HasLoneHighByte(*bytes, codec)) {
             out += *bytes;
@@ -157,7 +163,8 @@ std::string EscapePage(std::u16string_view text, const TextCodec& codec) {
                 if (single && !single->empty() && !HasLoneHighByte(*single, codec)) {
                     out += *single;
                 } else {
-                    for (char16_t unit : one) AppendUnit(out, unit);
+                    for (char16_t unit : one)
+                        AppendUnit(out, unit);
                 }
                 k += one.size() - 1;
             }
@@ -196,8 +203,8 @@ std::u16string UnescapePage(std::string_view stored, const TextCodec& codec) {
         case 't': unit = u'\t'; break;
         case 'u': {
             unsigned value = 0;
-            auto [end, ec] = std::from_chars(stored.data() + i + 2, stored.data() + std::min(i + 6, stored.size()),
-                                             value, 16);
+            auto [end, ec] =
+                std::from_chars(stored.data() + i + 2, stored.data() + std::min(i + 6, stored.size()), value, 16);
             known = ec == std::errc() && end == stored.data() + i + 6;
             unit = static_cast<char16_t>(value);
             if (known) i += 4;
@@ -232,7 +239,9 @@ void AppendEscapedEntry(std::string& list, int32_t page, std::string_view item) 
 
 } // namespace
 
-StoredDigest DigestOf(const StoredPages& stored) { return {TextHash(stored.content), stored.count, stored.escaped}; }
+StoredDigest DigestOf(const StoredPages& stored) {
+    return {TextHash(stored.content), stored.count, stored.escaped};
+}
 
 // The same as DigestOf(EncodePages(book)), page by page, without building the whole encoded
 // book (a long note would need a second copy of itself).
@@ -304,7 +313,9 @@ std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const Tex
     return pages;
 }
 
-bool HoldsPages(const StoredPages& stored) { return !stored.content.empty() || !stored.count.empty(); }
+bool HoldsPages(const StoredPages& stored) {
+    return !stored.content.empty() || !stored.count.empty();
+}
 
 // A sync client that writes in place leaves such a file for a moment.
 bool LooksUnfinished(const StoredPages& stored, bool hadPages) {

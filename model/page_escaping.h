@@ -14,9 +14,9 @@ class TextCodec;
 
 // The stored form of a book, as the three values of section 内容.
 struct StoredPages {
-    std::string content;   // 内容
-    std::string count;     // 总页数
-    std::string escaped;   // 转义页; empty when every page is verbatim
+    std::string content; // 内容
+    std::string count;   // 总页数
+    std::string escaped; // 转义页; empty when every page is verbatim
     bool operator==(const StoredPages&) const = default;
 };
 

@@ -81,10 +81,12 @@ public:
         const size_t start = out_.pages.size();
         const bool currentHere = current_ >= sm.begin && current_ < sm.end;
         if (SameRun(m_, sm, b_, sb)) { // changed on their side only (or not at all)
-            for (size_t k = st.begin; k < st.end; ++k) out_.pages.push_back(theirs_[k]);
+            for (size_t k = st.begin; k < st.end; ++k)
+                out_.pages.push_back(theirs_[k]);
             if (currentHere) out_.current = start + std::min(current_ - sm.begin, st.size() ? st.size() - 1 : 0);
         } else if (SameRun(t_, st, b_, sb) || SameRun(m_, sm, t_, st)) { // here only, or alike
-            for (size_t k = sm.begin; k < sm.end; ++k) out_.pages.push_back(mine_[k]);
+            for (size_t k = sm.begin; k < sm.end; ++k)
+                out_.pages.push_back(mine_[k]);
             if (currentHere) out_.current = start + (current_ - sm.begin);
         } else if (sb.size() == sm.size() && sm.size() == st.size()) {
             // Page by page: each takes the side that changed it; where both did, both stay.
@@ -151,8 +153,8 @@ MergedPages MergePages(const std::vector<uint64_t>& base, const PageTexts& mine,
     for (;;) {
         // The next base page that both sides kept, unchanged, beyond where we are.
         size_t next = ib;
-        while (next < b.size() && (toMine[next] == kNone || toTheirs[next] == kNone || toMine[next] < im ||
-                                   toTheirs[next] < it))
+        while (next < b.size() &&
+               (toMine[next] == kNone || toTheirs[next] == kNone || toMine[next] < im || toTheirs[next] < it))
             ++next;
         const size_t mEnd = next < b.size() ? toMine[next] : m.size();
         const size_t tEnd = next < b.size() ? toTheirs[next] : t.size();
@@ -199,21 +201,24 @@ void PageHistory::Record(const std::vector<uint64_t>& before, const std::vector<
         }
         // A changed stretch: before[i..iEnd) became after[j..jEnd).
         size_t iEnd = i;
-        while (iEnd < before.size() && pairs[iEnd] == kNone) ++iEnd;
+        while (iEnd < before.size() && pairs[iEnd] == kNone)
+            ++iEnd;
         const size_t jEnd = iEnd < before.size() ? pairs[iEnd] : after.size();
-        for (size_t k = 0; i + k < iEnd; ++k) remember(before[i + k], j + k < jEnd ? after[j + k] : kDeleted);
+        for (size_t k = 0; i + k < iEnd; ++k)
+            remember(before[i + k], j + k < jEnd ? after[j + k] : kDeleted);
         i = iEnd;
         j = jEnd;
     }
 }
 
 TheirPages PageHistory::Freshen(const PageTexts& theirs, const std::vector<uint64_t>& base,
-                               const PageTexts& mine) const {
+                                const PageTexts& mine) const {
     TheirPages out;
     out.texts.reserve(theirs.size());
     out.ids.reserve(theirs.size());
     std::unordered_map<uint64_t, const std::u16string*> inMine;
-    for (const std::u16string& text : mine) inMine.emplace(PageHash(text), &text);
+    for (const std::u16string& text : mine)
+        inMine.emplace(PageHash(text), &text);
     const std::unordered_set<uint64_t> inBase(base.begin(), base.end());
     for (const std::u16string& text : theirs) {
         const uint64_t own = PageHash(text);
@@ -242,6 +247,7 @@ TheirPages PageHistory::Freshen(const PageTexts& theirs, const std::vector<uint6
 std::vector<uint64_t> PageFingerprints(const PageTexts& pages) {
     std::vector<uint64_t> ids;
     ids.reserve(pages.size());
-    for (const std::u16string& text : pages) ids.push_back(PageHash(text));
+    for (const std::u16string& text : pages)
+        ids.push_back(PageHash(text));
     return ids;
 }

@@ -55,7 +55,7 @@ public:
 
 private:
     static constexpr uint64_t kDeleted = 0;
-    static constexpr size_t kLimit = 4096; // replaced texts remembered, the oldest forgotten first
+    static constexpr size_t kLimit = 4096;        // replaced texts remembered, the oldest forgotten first
     std::unordered_map<uint64_t, uint64_t> next_; // a text -> the one that replaced it
     std::deque<uint64_t> order_;
 };

@@ -54,7 +54,9 @@ FileError PageStore::LastError() const {
     return error == FileError::Changed ? FileError::None : error;
 }
 
-bool PageStore::TakeFileChanged() { return std::exchange(fileChanged_, false); }
+bool PageStore::TakeFileChanged() {
+    return std::exchange(fileChanged_, false);
+}
 
 // Takes in what the writer thread has done since the last look; true while a save of ours is
 // on its way to the file (the file is then ours to change).

@@ -91,15 +91,15 @@ private:
     const TextCodec& codec_;
     std::optional<StoredDigest> known_; // what the file holds, as far as this program knows
     StoredState base_;                  // what the file last held for certain: read, or written
-    PageHistory history_;              // what became of the texts this note replaced
+    PageHistory history_;               // what became of the texts this note replaced
     std::vector<uint64_t> savedHashes_; // the book as last saved or read, page by page
     FileStamp knownStamp_;
-    bool checkFile_ = false;    // a write found the file changed: read it at the next save
-    bool fileChanged_ = false;  // see TakeFileChanged
+    bool checkFile_ = false;   // a write found the file changed: read it at the next save
+    bool fileChanged_ = false; // see TakeFileChanged
     std::optional<std::pair<FileStamp, std::chrono::steady_clock::time_point>> unsettled_;
     std::function<std::chrono::steady_clock::time_point()> now_;
-    bool compareNext_ = true; // the book may differ from known_ without any editor knowing
-    bool waiting_ = false;    // the stored pages have not been read yet
+    bool compareNext_ = true;               // the book may differ from known_ without any editor knowing
+    bool waiting_ = false;                  // the stored pages have not been read yet
     FileError lastError_ = FileError::None; // of the last write, without the writer thread
     FileError readError_ = FileError::None; // of the last read, while it fails
     std::unique_ptr<PageWriter> writer_;

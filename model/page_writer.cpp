@@ -11,8 +11,9 @@ std::optional<std::string_view> EscapedValue(const StoredPages& stored) {
 } // namespace
 
 FileError WriteStored(ConfigStore& store, const StoredPages& stored, const StoredDigest& guard) {
-    const KeyChange changes[] = {
-        {keys::kContent, stored.content}, {keys::kPageCount, stored.count}, {keys::kEscapedPages, EscapedValue(stored)}};
+    const KeyChange changes[] = {{keys::kContent, stored.content},
+                                 {keys::kPageCount, stored.count},
+                                 {keys::kEscapedPages, EscapedValue(stored)}};
     return store.ReplaceKeys(keys::kContentSection, changes, [&guard](const IniDocument& now) {
         auto value = [&now](std::string_view key) {
             return now.Get(keys::kContentSection, key).value_or(std::string());

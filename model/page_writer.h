@@ -39,9 +39,9 @@ public:
     struct Report {
         std::optional<StoredState> written; // the newest save that reached the file
         FileStamp writtenStamp;
-        bool failed = false;         // a save failed
+        bool failed = false; // a save failed
         FileError error = FileError::None;
-        bool underWay = false;       // a save is waiting or being written
+        bool underWay = false; // a save is waiting or being written
     };
     // What happened since the last call.
     Report Collect();

@@ -33,13 +33,16 @@ std::string ToHalfWidth(std::string_view text) {
     return out;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 } // namespace
 
 int32_t TextToInt(std::string_view text) {
     std::string half = ToHalfWidth(text);
     size_t i = 0;
-    while (i < half.size() && IsSpace(half[i])) ++i;
+    while (i < half.size() && IsSpace(half[i]))
+        ++i;
     bool negative = false;
     if (i < half.size() && (half[i] == '+' || half[i] == '-')) negative = half[i++] == '-';
     int64_t value = 0;
@@ -52,7 +55,9 @@ int32_t TextToInt(std::string_view text) {
     return static_cast<int32_t>(value > std::numeric_limits<int32_t>::max() ? kLimit - 1 : value);
 }
 
-std::string IntToText(int64_t value) { return std::to_string(value); }
+std::string IntToText(int64_t value) {
+    return std::to_string(value);
+}
 
 std::vector<std::string_view> SplitOnSeparator(std::string_view text, std::string_view separator) {
     std::vector<std::string_view> items;

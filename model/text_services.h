@@ -10,7 +10,9 @@
 // The stored text's own rule for where characters begin, which the split (and everything that
 // must agree with it) follows: a byte of 0x80 or above starts a two-byte character.  The code
 // page's real rule (TextCodec::IsLeadByte) is the converter's business, not the file layout's.
-inline bool StartsTwoByteCharacter(unsigned char byte) { return byte >= 0x80; }
+inline bool StartsTwoByteCharacter(unsigned char byte) {
+    return byte >= 0x80;
+}
 
 // Full-width digits, signs and spaces count as their ASCII forms.  Leading white space is
 // skipped, one sign taken, digits read up to the first non-digit; no digits gives 0.  Values

@@ -6,5 +6,9 @@
 std::wstring WidenAnsi(std::string_view ansi);
 std::string NarrowToAnsi(std::wstring_view wide);
 
-inline std::u16string ToU16(std::wstring_view wide) { return {wide.begin(), wide.end()}; }
-inline std::wstring ToWide(std::u16string_view text) { return {text.begin(), text.end()}; }
+inline std::u16string ToU16(std::wstring_view wide) {
+    return {wide.begin(), wide.end()};
+}
+inline std::wstring ToWide(std::u16string_view text) {
+    return {text.begin(), text.end()};
+}

@@ -16,4 +16,6 @@ std::wstring ExecutableDirectory() {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-std::filesystem::path ConfigFilePath() { return ExecutableDirectory() + L"/青枫贴配置.ini"; }
+std::filesystem::path ConfigFilePath() {
+    return ExecutableDirectory() + L"/青枫贴配置.ini";
+}

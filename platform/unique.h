@@ -7,13 +7,16 @@
 #include <utility>
 
 namespace unique_detail {
-template <typename Handle> Handle Null() { return Handle{}; }
-inline HANDLE InvalidHandle() { return INVALID_HANDLE_VALUE; }
+template <typename Handle> Handle Null() {
+    return Handle{};
+}
+inline HANDLE InvalidHandle() {
+    return INVALID_HANDLE_VALUE;
+}
 } // namespace unique_detail
 
 // Empty() gives the kind's "no handle" value: null for most, INVALID_HANDLE_VALUE for files.
-template <typename Handle, auto Close, Handle (*Empty)() = unique_detail::Null<Handle>>
-class Unique {
+template <typename Handle, auto Close, Handle (*Empty)() = unique_detail::Null<Handle>> class Unique {
 public:
     Unique() = default;
     explicit Unique(Handle handle) : handle_(handle) {}
@@ -39,13 +42,21 @@ private:
 };
 
 namespace unique_detail {
-inline void DeleteGdi(HGDIOBJ h) { DeleteObject(h); }
-inline void DeleteMemoryDc(HDC h) { DeleteDC(h); }
-inline void DestroyWnd(HWND h) { DestroyWindow(h); }
-inline void DestroyIco(HICON h) { DestroyIcon(h); }
+inline void DeleteGdi(HGDIOBJ h) {
+    DeleteObject(h);
+}
+inline void DeleteMemoryDc(HDC h) {
+    DeleteDC(h);
+}
+inline void DestroyWnd(HWND h) {
+    DestroyWindow(h);
+}
+inline void DestroyIco(HICON h) {
+    DestroyIcon(h);
+}
 } // namespace unique_detail
 
-using UniqueHandle = Unique<HANDLE, CloseHandle>;                                    // events, processes, ...
+using UniqueHandle = Unique<HANDLE, CloseHandle>;                             // events, processes, ...
 using UniqueFile = Unique<HANDLE, CloseHandle, unique_detail::InvalidHandle>; // from CreateFile
 using UniqueFont = Unique<HFONT, unique_detail::DeleteGdi>;
 using UniqueBitmap = Unique<HBITMAP, unique_detail::DeleteGdi>;
@@ -58,8 +69,7 @@ using UniqueIcon = Unique<HICON, unique_detail::DestroyIco>;
 // A DC from GetDC or GetWindowDC, released to its window.
 class WindowDc {
 public:
-    WindowDc(HWND hwnd, bool wholeWindow = false)
-        : hwnd_(hwnd), hdc_(wholeWindow ? GetWindowDC(hwnd) : GetDC(hwnd)) {}
+    WindowDc(HWND hwnd, bool wholeWindow = false) : hwnd_(hwnd), hdc_(wholeWindow ? GetWindowDC(hwnd) : GetDC(hwnd)) {}
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     ~WindowDc() {

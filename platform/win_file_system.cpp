@@ -18,7 +18,9 @@ FileError FromLastError(DWORD error) {
     }
 }
 
-FileError LastFileError() { return FromLastError(GetLastError()); }
+FileError LastFileError() {
+    return FromLastError(GetLastError());
+}
 
 class WinFileSystem final : public FileSystem {
 public:
@@ -55,7 +57,8 @@ public:
 
     FileError CreateTemp(const std::filesystem::path& temp) override {
         Close();
-        file_.reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        file_.reset(
+            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         return file_ ? FileError::None : LastFileError();
     }
 
@@ -83,7 +86,8 @@ public:
         // Windows refuses to move over a read-only file; Wine's rename does not, so ask first:
         // a file the user made read-only stays as it is.
         DWORD attributes = GetFileAttributesW(target.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return FileError::AccessDenied;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            return FileError::AccessDenied;
         if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return FileError::None;
         return LastFileError();

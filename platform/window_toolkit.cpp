@@ -16,14 +16,16 @@ void RegisterClassOnce(const WindowClass& cls) {
     RegisterClassExW(&wc);
 }
 
-HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id, int left,
-                 int top, int width, int height) {
+HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id,
+                 int left, int top, int width, int height) {
     return CreateWindowExW(exStyle, className, text, WS_CHILD | style, left, top, width, height, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
 }
 
-void Subclass(HWND hwnd, SUBCLASSPROC procedure, UINT_PTR id) { SetWindowSubclass(hwnd, procedure, id, 0); }
+void Subclass(HWND hwnd, SUBCLASSPROC procedure, UINT_PTR id) {
+    SetWindowSubclass(hwnd, procedure, id, 0);
+}
 
 void WaitProcessingEvents(DWORD ms) {
     const ULONGLONG start = GetTickCount64();

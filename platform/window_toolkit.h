@@ -20,8 +20,8 @@ struct WindowClass {
 void RegisterClassOnce(const WindowClass& cls);
 
 // A child window with a control id, in the parent's module.
-HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id, int left,
-                 int top, int width, int height);
+HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id,
+                 int left, int top, int width, int height);
 
 // The state object a window keeps behind GWLP_USERDATA (null before it is set).
 template <typename State> State* StateOf(HWND hwnd) {

@@ -1,5 +1,5 @@
-// Load and save times of the page store (natively, and under Wine with the Win32 file access) for 1, 100 and 1,000 pages and a 1 MB note, through
-// the real store on a temporary folder.  Prints one line per case; run by `make bench`.
+// Load and save times of the page store (natively, and under Wine with the Win32 file access) for 1, 100 and 1,000
+// pages and a 1 MB note, through the real store on a temporary folder.  Prints one line per case; run by `make bench`.
 #include "model/config_store.h"
 #include "model/file_system.h"
 #include "model/page_book.h"
@@ -16,14 +16,16 @@
 namespace {
 template <typename F> double Milliseconds(F&& f, int repeat) {
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeat; ++i) f();
+    for (int i = 0; i < repeat; ++i)
+        f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / repeat;
 }
 } // namespace
 
 int main() {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("qf-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("qf-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dir);
     std::filesystem::path file = dir / "config.ini";
     ConfigStore store(file, RealFileSystem(), SystemCodec());
@@ -46,7 +48,8 @@ int main() {
             PageBook book = MakeMemoryBook();
             PageStore pages(store, SystemCodec());
             std::u16string text;
-            while (text.size() < c.pageChars) text += c.multiline ? u"\u9752\u67ab\u8d34 line of a note\r\n" : u"\u9752\u67ab\u8d34 note ";
+            while (text.size() < c.pageChars)
+                text += c.multiline ? u"\u9752\u67ab\u8d34 line of a note\r\n" : u"\u9752\u67ab\u8d34 note ";
             text.resize(c.pageChars);
             book.SetRebuilding(true);
             for (int i = 0; i < c.pages; ++i) {

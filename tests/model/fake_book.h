@@ -42,7 +42,8 @@ struct RecordingBook {
             book.NewPage();
             book.Editor(book.PageCount()).SetText(t);
         }
-        while (book.CurrentPage() > current) book.PreviousPage();
+        while (book.CurrentPage() > current)
+            book.PreviousPage();
         Clear();
     }
     void Clear() {
@@ -53,12 +54,14 @@ struct RecordingBook {
     }
     std::vector<std::u16string> Texts() const {
         std::vector<std::u16string> out;
-        for (int k = 1; k <= book.PageCount(); ++k) out.push_back(book.Editor(k).Text());
+        for (int k = 1; k <= book.PageCount(); ++k)
+            out.push_back(book.Editor(k).Text());
         return out;
     }
     int VisibleCount() const {
         int n = 0;
-        for (int k = 1; k <= book.PageCount(); ++k) n += static_cast<FakeEditor&>(book.Editor(k)).visible;
+        for (int k = 1; k <= book.PageCount(); ++k)
+            n += static_cast<FakeEditor&>(book.Editor(k)).visible;
         return n;
     }
 

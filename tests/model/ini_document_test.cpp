@@ -10,7 +10,9 @@ using namespace std::string_literals;
 
 namespace {
 
-IniDocument Doc(std::string_view bytes) { return IniDocument::Parse(bytes, SystemCodec()); }
+IniDocument Doc(std::string_view bytes) {
+    return IniDocument::Parse(bytes, SystemCodec());
+}
 
 struct ReadCase {
     const char* name;
@@ -42,15 +44,18 @@ TEST(IniDocument, ReadsHandMadeFilesLikeTheProfileReader) {
         {"key before any section", "k=v\r\n[s]\r\n", "s", "k", std::nullopt},
         {"first of duplicate keys", "[s]\r\nk=1\r\nk=2\r\n", "s", "k", "1"},
         {"equals inside value", "[s]\r\nk=a=b\r\n", "s", "k", "a=b"},
-        {"GBK names", "[\xc4\xda\xc8\xdd]\r\n\xd7\xdc\xd2\xb3\xca\xfd=3\r\n", "\xc4\xda\xc8\xdd", "\xd7\xdc\xd2\xb3\xca\xfd", "3"},
+        {"GBK names", "[\xc4\xda\xc8\xdd]\r\n\xd7\xdc\xd2\xb3\xca\xfd=3\r\n", "\xc4\xda\xc8\xdd",
+         "\xd7\xdc\xd2\xb3\xca\xfd", "3"},
         // 0x41/0x61 are GBK trail bytes: "\x81\x41" and "\x81\x61" are different characters.
         {"trail bytes are not case-folded", "[s]\r\n\x81\x41=v\r\n", "s", "\x81\x61", std::nullopt},
-        {"UTF-8 BOM", "\xEF\xBB\xBF[\xE5\x86\x85\xE5\xAE\xB9]\r\nk=\xE7\x9C\x9F\r\n", "\xc4\xda\xc8\xdd", "k", "\xd5\xe6"},
+        {"UTF-8 BOM", "\xEF\xBB\xBF[\xE5\x86\x85\xE5\xAE\xB9]\r\nk=\xE7\x9C\x9F\r\n", "\xc4\xda\xc8\xdd", "k",
+         "\xd5\xe6"},
         {"UTF-16LE BOM", "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0"s, "s", "k", "v"},
         {"UTF-16BE BOM", "\xFE\xFF\0[\0s\0]\0\r\0\n\0k\0=\0v"s, "s", "k", "v"},
         {"NUL bytes are just bytes", "[s]\r\nk=a\0b\r\n"s, "s", "k", "a\0b"s},
     };
-    for (const auto& c : cases) EXPECT_EQ(Doc(c.file).Get(c.section, c.key), c.value) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Doc(c.file).Get(c.section, c.key), c.value) << c.name;
 }
 
 // Where Wine's profile functions and Windows' part ways, a file edited by hand on Windows must
@@ -68,11 +73,11 @@ TEST(IniDocument, ReadsHandEditedFilesAsWindowsDoes) {
         {"keys after a comment are read", "[s]\r\n; note\r\nk=v\r\n", "s", "k", "v"},
         {"a ; inside a value is part of it", "[s]\r\nk=v ; w\r\n", "s", "k", "v ; w"},
         {"a comment does not end the section", "[s]\r\n;[t]\r\nk=v\r\n", "s", "k", "v"},
-        {"GBK header with a note after it",
-         "[\xc4\xda\xc8\xdd]\xb1\xb8\xd7\xa2\r\n\xd7\xdc\xd2\xb3\xca\xfd=2\r\n", "\xc4\xda\xc8\xdd",
-         "\xd7\xdc\xd2\xb3\xca\xfd", "2"},
+        {"GBK header with a note after it", "[\xc4\xda\xc8\xdd]\xb1\xb8\xd7\xa2\r\n\xd7\xdc\xd2\xb3\xca\xfd=2\r\n",
+         "\xc4\xda\xc8\xdd", "\xd7\xdc\xd2\xb3\xca\xfd", "2"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Doc(c.file).Get(c.section, c.key), c.value) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Doc(c.file).Get(c.section, c.key), c.value) << c.name;
 }
 
 struct WriteCase {
@@ -85,8 +90,7 @@ struct WriteCase {
 TEST(IniDocument, WritesWhereWindowsWrites) {
     const WriteCase cases[] = {
         {"a new key goes after the last key, before the comments and blanks that end the section",
-         "[a]\r\nx=1\r\n; end of a\r\n\r\n[b]\r\n", "a", "y", "2",
-         "[a]\r\nx=1\r\ny=2\r\n; end of a\r\n\r\n[b]\r\n"},
+         "[a]\r\nx=1\r\n; end of a\r\n\r\n[b]\r\n", "a", "y", "2", "[a]\r\nx=1\r\ny=2\r\n; end of a\r\n\r\n[b]\r\n"},
         {"a new key in a section of comments only goes under the header", "[a]\r\n; c\r\n", "a", "k", "v",
          "[a]\r\nk=v\r\n; c\r\n"},
         {"a write goes to the first section of the name", "[s]\r\na=1\r\n[s]\r\nb=2\r\n", "s", "b", "3",

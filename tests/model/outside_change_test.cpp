@@ -50,7 +50,8 @@ TEST_P(OutsideChange, WithNothingTypedHereTheFileIsTakenInAndNotWritten) {
     EXPECT_EQ(note->counter, "2/4");
     EXPECT_EQ(note->VisibleCount(), 1);
     EXPECT_TRUE(note->sounds.empty());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Tick(*note), SaveOutcome::Unchanged);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Tick(*note), SaveOutcome::Unchanged);
     EXPECT_EQ(files.Writes(), writes);
     EXPECT_EQ(ReadFile(File()), PlainFile("a||B||c||new||", "4"));
     EXPECT_TRUE(pages.TakeFileChanged());
@@ -69,19 +70,28 @@ TEST_P(OutsideChange, BothSidesEditingAreMergedAndNothingIsLost) {
          "A here||b||C there||"},
         {"the same page", [](PageBook& b) { b.Editor(2).SetText(u"B here"); }, "a||B there||c||",
          "a||B here||B there||c||"},
-        {"a page added here, one changed there", [](PageBook& b) { b.NewPage(); b.Editor(4).SetText(u"new here"); },
+        {"a page added here, one changed there",
+         [](PageBook& b) {
+             b.NewPage();
+             b.Editor(4).SetText(u"new here");
+         },
          "a||b||C there||", "a||b||C there||new here||"},
         {"a page deleted here, another changed there",
          [](PageBook& b) {
-             while (b.CurrentPage() > 1) b.PreviousPage();
+             while (b.CurrentPage() > 1)
+                 b.PreviousPage();
              b.DeletePage();
          },
          "a||b||C there||", "b||C there||"},
-        {"a page deleted there, another changed here", [](PageBook& b) { b.Editor(3).SetText(u"C here"); },
-         "b||c||", "b||C here||"},
-        {"a page deleted there that was changed here", [](PageBook& b) { b.Editor(2).SetText(u"B here"); },
-         "a||c||", "a||B here||c||"},
-        {"pages added on both sides", [](PageBook& b) { b.NewPage(); b.Editor(4).SetText(u"mine"); },
+        {"a page deleted there, another changed here", [](PageBook& b) { b.Editor(3).SetText(u"C here"); }, "b||c||",
+         "b||C here||"},
+        {"a page deleted there that was changed here", [](PageBook& b) { b.Editor(2).SetText(u"B here"); }, "a||c||",
+         "a||B here||c||"},
+        {"pages added on both sides",
+         [](PageBook& b) {
+             b.NewPage();
+             b.Editor(4).SetText(u"mine");
+         },
          "a||b||c||theirs||", "a||b||c||mine||theirs||"},
     };
     for (const auto& c : cases) {
@@ -90,8 +100,9 @@ TEST_P(OutsideChange, BothSidesEditingAreMergedAndNothingIsLost) {
         note->onSave = nullptr; // the operations' own saves come with the next tick here
         c.here(note->book);
         TheyWrite(c.theirs, "x");
-        WriteFile(File(), ReadFile(File()).replace(ReadFile(File()).find("=x"), 2, "=" + std::to_string(
-                                                                                          std::count(c.theirs.begin(), c.theirs.end(), '|') / 2)));
+        WriteFile(File(), ReadFile(File()).replace(
+                              ReadFile(File()).find("=x"), 2,
+                              "=" + std::to_string(std::count(c.theirs.begin(), c.theirs.end(), '|') / 2)));
         Tick(*note);
         EXPECT_EQ(Content(), c.merged);
         EXPECT_EQ(EncodePages(note->book, SystemCodec()).content, c.merged);
@@ -104,10 +115,10 @@ TEST_P(OutsideChange, AFileBeingWrittenIsNeitherTakenInHalfNorOverwritten) {
     auto note = StartOn("a||b||", "2");
     note->book.Editor(2).SetText(u"typed here");
     const std::string half[] = {
-        "",                                                          // emptied before the rewrite
-        kHead,                                                       // the section, no keys yet
-        kHead + kContent + "a||b||the other si",                     // cut in the middle of 内容
-        kHead + kContent + "a||b||the other side||\r\n",             // 内容 whole, 总页数 not yet
+        "",                                                         // emptied before the rewrite
+        kHead,                                                      // the section, no keys yet
+        kHead + kContent + "a||b||the other si",                    // cut in the middle of 内容
+        kHead + kContent + "a||b||the other side||\r\n",            // 内容 whole, 总页数 not yet
         "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=blue1\r\n", // another section only
     };
     for (const std::string& file : half) {

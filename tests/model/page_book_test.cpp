@@ -22,7 +22,16 @@ struct BookCase {
 const BookCase kCases[] = {
     {"next from the first", {u"A", u"B", u"C"}, 1, Op::Next, {u"A", u"B", u"C"}, 2, "2/3", {PageSound::PageTurn}, 0, 0},
     {"next on the last", {u"A", u"B", u"C"}, 3, Op::Next, {u"A", u"B", u"C"}, 3, "3/3", {}, 0, 0},
-    {"previous from the last", {u"A", u"B", u"C"}, 3, Op::Previous, {u"A", u"B", u"C"}, 2, "2/3", {PageSound::PageTurn}, 0, 0},
+    {"previous from the last",
+     {u"A", u"B", u"C"},
+     3,
+     Op::Previous,
+     {u"A", u"B", u"C"},
+     2,
+     "2/3",
+     {PageSound::PageTurn},
+     0,
+     0},
     {"previous on the first", {u"A", u"B", u"C"}, 1, Op::Previous, {u"A", u"B", u"C"}, 1, "1/3", {}, 0, 0},
     {"new inserts after page 1", {u"A", u"B", u"C"}, 1, Op::New, {u"A", u"", u"B", u"C"}, 2, "2/4", {}, 1, 0},
     {"new inserts after page 2", {u"A", u"B", u"C"}, 2, Op::New, {u"A", u"B", u"", u"C"}, 3, "3/4", {}, 1, 0},
@@ -142,7 +151,8 @@ TEST(PageBook, RandomSequencesKeepTheInvariants) {
 TEST(PageBook, RebuildingSavesNothingAndHidesOnlyThePreviousPage) {
     RecordingBook note;
     note.book.SetRebuilding(true);
-    for (int i = 0; i < 5; ++i) note.book.NewPage();
+    for (int i = 0; i < 5; ++i)
+        note.book.NewPage();
     note.book.SetRebuilding(false);
     EXPECT_EQ(note.saves, 0);
     EXPECT_EQ(note.VisibleCount(), 1);

@@ -17,20 +17,40 @@ TEST(MergePages, EachSideKeepsWhatItChanged) {
         {"nothing changed", {u"a", u"b"}, {u"a", u"b"}, {u"a", u"b"}, 1, {u"a", u"b"}, 1},
         {"changed there only", {u"a", u"b"}, {u"a", u"b"}, {u"a", u"B"}, 0, {u"a", u"B"}, 0},
         {"changed here only", {u"a", u"b"}, {u"A", u"b"}, {u"a", u"b"}, 0, {u"A", u"b"}, 0},
-        {"different pages changed", {u"a", u"b", u"c"}, {u"A", u"b", u"c"}, {u"a", u"b", u"C"}, 0,
-         {u"A", u"b", u"C"}, 0},
-        {"the same page changed on both sides", {u"a", u"b", u"c"}, {u"a", u"mine", u"c"}, {u"a", u"theirs", u"c"}, 1,
-         {u"a", u"mine", u"theirs", u"c"}, 1},
+        {"different pages changed",
+         {u"a", u"b", u"c"},
+         {u"A", u"b", u"c"},
+         {u"a", u"b", u"C"},
+         0,
+         {u"A", u"b", u"C"},
+         0},
+        {"the same page changed on both sides",
+         {u"a", u"b", u"c"},
+         {u"a", u"mine", u"c"},
+         {u"a", u"theirs", u"c"},
+         1,
+         {u"a", u"mine", u"theirs", u"c"},
+         1},
         {"both sides made the same change", {u"a", u"b"}, {u"a", u"B"}, {u"a", u"B"}, 1, {u"a", u"B"}, 1},
         {"added there", {u"a", u"b"}, {u"a", u"b"}, {u"a", u"new", u"b"}, 1, {u"a", u"new", u"b"}, 2},
         {"added there at the end", {u"a"}, {u"a"}, {u"a", u"new"}, 0, {u"a", u"new"}, 0},
         {"added here, changed there", {u"a", u"b"}, {u"a", u"b", u"mine"}, {u"A", u"b"}, 2, {u"A", u"b", u"mine"}, 2},
-        {"added on both sides at the end", {u"a"}, {u"a", u"mine"}, {u"a", u"theirs"}, 1, {u"a", u"mine", u"theirs"},
+        {"added on both sides at the end",
+         {u"a"},
+         {u"a", u"mine"},
+         {u"a", u"theirs"},
+         1,
+         {u"a", u"mine", u"theirs"},
          1},
         {"deleted there", {u"a", u"b", u"c"}, {u"a", u"b", u"c"}, {u"a", u"c"}, 2, {u"a", u"c"}, 1},
         {"deleted there while current", {u"a", u"b", u"c"}, {u"a", u"b", u"c"}, {u"a", u"c"}, 1, {u"a", u"c"}, 1},
-        {"deleted here, changed elsewhere there", {u"a", u"b", u"c"}, {u"a", u"c"}, {u"a", u"b", u"C"}, 1,
-         {u"a", u"C"}, 1},
+        {"deleted here, changed elsewhere there",
+         {u"a", u"b", u"c"},
+         {u"a", u"c"},
+         {u"a", u"b", u"C"},
+         1,
+         {u"a", u"C"},
+         1},
         {"deleted there, changed here", {u"a", u"b", u"c"}, {u"a", u"B", u"c"}, {u"a", u"c"}, 1, {u"a", u"B", u"c"}, 1},
         {"deleted here, changed there", {u"a", u"b", u"c"}, {u"a", u"c"}, {u"a", u"B", u"c"}, 0, {u"a", u"B", u"c"}, 0},
         {"changed here, changed and deleted there", {u"a", u"b"}, {u"A", u"b"}, {u"x"}, 0, {u"A", u"x"}, 0},
@@ -50,7 +70,8 @@ TEST(MergePages, EachSideKeepsWhatItChanged) {
 // Every text that either side has and the base has not is in the merge, whatever the edits.
 TEST(MergePages, NothingEitherSideWroteIsDropped) {
     PageTexts base;
-    for (int i = 0; i < 40; ++i) base.push_back(u"page " + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+    for (int i = 0; i < 40; ++i)
+        base.push_back(u"page " + std::u16string(1, static_cast<char16_t>(u'A' + i)));
     unsigned seed = 7;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 1000; };
     for (int round = 0; round < 200; ++round) {
@@ -62,7 +83,9 @@ TEST(MergePages, NothingEitherSideWroteIsDropped) {
                 case 0:
                     if (!side->empty()) (*side)[at] += side == &mine ? u" here" : u" there";
                     break;
-                case 1: side->insert(side->begin() + static_cast<long>(at), u"new " + std::u16string(1, u'0' + edit)); break;
+                case 1:
+                    side->insert(side->begin() + static_cast<long>(at), u"new " + std::u16string(1, u'0' + edit));
+                    break;
                 default:
                     if (!side->empty()) side->erase(side->begin() + static_cast<long>(at));
                 }
@@ -81,7 +104,8 @@ TEST(MergePages, NothingEitherSideWroteIsDropped) {
 
 TEST(MergePages, TenThousandPagesWithAFewEditsEach) {
     PageTexts base;
-    for (int i = 0; i < 10000; ++i) base.push_back(u"page " + std::u16string(1, static_cast<char16_t>(0x4e00 + i)));
+    for (int i = 0; i < 10000; ++i)
+        base.push_back(u"page " + std::u16string(1, static_cast<char16_t>(0x4e00 + i)));
     PageTexts mine = base, theirs = base;
     mine[10] = u"edited here";
     theirs[9000] = u"edited there";
@@ -97,13 +121,14 @@ TEST(MergePages, TenThousandPagesWithAFewEditsEach) {
 TEST(PageHistory, FreshensOlderVersionsOfThisSidesPages) {
     auto hashes = [](const PageTexts& pages) {
         std::vector<uint64_t> out;
-        for (const auto& text : pages) out.push_back(PageHash(text));
+        for (const auto& text : pages)
+            out.push_back(PageHash(text));
         return out;
     };
     PageHistory history;
     const PageTexts v1 = {u"a", u"b", u"c", u"d"};
-    const PageTexts v2 = {u"a", u"b2", u"c", u"d"};     // typed on page 2
-    const PageTexts v3 = {u"a", u"b23", u"d", u"new"};  // typed again, c deleted, a page added
+    const PageTexts v2 = {u"a", u"b2", u"c", u"d"};    // typed on page 2
+    const PageTexts v3 = {u"a", u"b23", u"d", u"new"}; // typed again, c deleted, a page added
     history.Record(hashes(v1), hashes(v2));
     history.Record(hashes(v2), hashes(v3));
     EXPECT_EQ(history.Freshen({u"A", u"b", u"c", u"d"}, hashes(v3), v3).texts, (PageTexts{u"A", u"b23", u"d"}));

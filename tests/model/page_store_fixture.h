@@ -24,7 +24,9 @@ inline std::string PlainFile(const std::string& content, const std::string& coun
 
 class PageStoreTest : public ::testing::Test {
 protected:
-    std::filesystem::path File() const { return dir.path / "\xe9\x9d\x92\xe6\x9e\xab\xe8\xb4\xb4\xe9\x85\x8d\xe7\xbd\xae.ini"; }
+    std::filesystem::path File() const {
+        return dir.path / "\xe9\x9d\x92\xe6\x9e\xab\xe8\xb4\xb4\xe9\x85\x8d\xe7\xbd\xae.ini";
+    }
 
     // Starts a note the way the program does: an empty book rebuilt from the file.
     std::unique_ptr<RecordingBook> Start() {

@@ -176,13 +176,14 @@ TEST_F(PageStoreTest, TabsAreStoredVerbatimWhereTheReaderKeepsThem) {
     EXPECT_EQ(ReadFile(File()), PlainFile("a\tb\t||\tc||", "2"));
     note.book.Editor(1).SetText(u"\tfirst\tpage");
     pages.SavePages(note.book);
-    EXPECT_EQ(ReadFile(File()), kHead + kContent + "\\tfirst\tpage||\tc||\r\n" + kCount + "2\r\n" + kEscaped +
-                                    "1:BB7EAB9A\r\n");
+    EXPECT_EQ(ReadFile(File()),
+              kHead + kContent + "\\tfirst\tpage||\tc||\r\n" + kCount + "2\r\n" + kEscaped + "1:BB7EAB9A\r\n");
 }
 
 TEST_F(PageStoreTest, LongNotesSurviveWhole) {
     std::u16string big;
-    while (big.size() < 1024 * 1024) big += u"\u9752\u67ab\u8d34 note text, line\r\n";
+    while (big.size() < 1024 * 1024)
+        big += u"\u9752\u67ab\u8d34 note text, line\r\n";
     RecordingBook note;
     note.Fill({big, u"second"}, 1);
     ASSERT_EQ(pages.SavePages(note.book), SaveOutcome::Written);
@@ -205,7 +206,8 @@ TEST_F(PageStoreTest, StartUpWritesAtMostOnceAndNotAtAllWhenTheFileHoldsTheBook)
 TEST_F(PageStoreTest, AnIdleNoteWritesNothingAndTakesInAnOutsideChange) {
     auto note = Start();
     int before = files.Writes();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
     EXPECT_EQ(files.Writes(), before);
 
     note->book.Editor(1).SetText(u"typed");
@@ -222,12 +224,13 @@ TEST_F(PageStoreTest, AnIdleNoteWritesNothingAndTakesInAnOutsideChange) {
 }
 
 TEST_F(PageStoreTest, PageSavesKeepTheSettingsSection) {
-    WriteFile(File(), "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=blue1\r\n" + PlainFile("x||", "1") + "[other]\r\nk=v\r\n");
+    WriteFile(File(), "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=blue1\r\n" + PlainFile("x||", "1") +
+                          "[other]\r\nk=v\r\n");
     auto note = Start();
     note->book.Editor(1).SetText(u"y");
     pages.SavePages(note->book);
-    EXPECT_EQ(ReadFile(File()),
-              "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=blue1\r\n" + PlainFile("y||", "1") + "[other]\r\nk=v\r\n");
+    EXPECT_EQ(ReadFile(File()), "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=blue1\r\n" + PlainFile("y||", "1") +
+                                    "[other]\r\nk=v\r\n");
     EXPECT_EQ(store.Read(keys::kSettingsSection, keys::kBackground), "blue1");
 }
 
@@ -239,8 +242,8 @@ TEST_F(PageStoreTest, AFailedSaveLeavesTheOldFileAndIsRetried) {
     for (FileOp op : ops) {
         for (FileError error : errors) {
             for (bool sticky : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(op) << " error "
-                                                << static_cast<int>(error) << " sticky " << sticky);
+                SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(op) << " error " << static_cast<int>(error)
+                                                << " sticky " << sticky);
                 files.Heal();
                 WriteFile(File(), PlainFile("old||", "1"));
                 auto note = Start();
@@ -266,7 +269,8 @@ TEST_F(PageStoreTest, SingleKeyWritesAreAtomicToo) {
     EXPECT_FALSE(store.Write(keys::kSettingsSection, keys::kMute, keys::kTrue));
     EXPECT_EQ(ReadFile(File()), PlainFile("keep||", "1"));
     EXPECT_TRUE(store.Write(keys::kSettingsSection, keys::kMute, keys::kTrue));
-    EXPECT_EQ(ReadFile(File()), PlainFile("keep||", "1") + "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
+    EXPECT_EQ(ReadFile(File()),
+              PlainFile("keep||", "1") + "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
 }
 
 TEST(PageEscaping, UnknownEscapesAndTruncatedCodesStayAsWritten) {
@@ -299,7 +303,8 @@ TEST_F(PageStoreTest, TheWriterThreadSavesRetriesAndKeepsSettings) {
     pages.Flush();
     EXPECT_EQ(ReadFile(File()), PlainFile("typed||", "1"));
     int writes = files.Writes();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
     pages.Flush();
     EXPECT_EQ(files.Writes(), writes) << "an idle note writes nothing";
 

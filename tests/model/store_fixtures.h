@@ -20,8 +20,12 @@ struct TempDir {
     std::filesystem::path path;
 };
 
-inline std::string ReadFile(const std::filesystem::path& path) { return ReadBytes(path); }
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) { WriteBytes(path, bytes); }
+inline std::string ReadFile(const std::filesystem::path& path) {
+    return ReadBytes(path);
+}
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    WriteBytes(path, bytes);
+}
 
 enum class FileOp { Read, Create, Write, Flush, Close, Replace };
 

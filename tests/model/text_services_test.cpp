@@ -23,20 +23,21 @@ TEST(TextToInt, ReadsDigitsAfterSpaceAndSignIncludingFullWidthForms) {
         {"abc", 0},
         {"-", 0},
         {"007", 7},
-        {"\xa3\xb2", 2},                   // full-width ２
-        {"\xa3\xb1\xa3\xb0", 10},          // １０
-        {"\xa3\xad\xa3\xb5", -5},          // －５
-        {"\xa3\xab\xa3\xb3", 3},           // ＋３
-        {"\xa1\xa1\xa3\xb4", 4},           // ideographic space, then ４
-        {"1\xa3\xb2x", 12},                // mixed half- and full-width digits
-        {"\xb6\xfe", 0},                   // 二 is not a digit
+        {"\xa3\xb2", 2},          // full-width ２
+        {"\xa3\xb1\xa3\xb0", 10}, // １０
+        {"\xa3\xad\xa3\xb5", -5}, // －５
+        {"\xa3\xab\xa3\xb3", 3},  // ＋３
+        {"\xa1\xa1\xa3\xb4", 4},  // ideographic space, then ４
+        {"1\xa3\xb2x", 12},       // mixed half- and full-width digits
+        {"\xb6\xfe", 0},          // 二 is not a digit
         {"2147483647", 2147483647},
-        {"2147483648", 2147483647},        // saturates instead of wrapping
+        {"2147483648", 2147483647}, // saturates instead of wrapping
         {"99999999999999999999", 2147483647},
         {"-2147483648", -2147483647 - 1},
         {"-99999999999", -2147483647 - 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(TextToInt(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(IntToText, PlainDecimal) {

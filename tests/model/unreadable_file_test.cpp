@@ -48,7 +48,8 @@ TEST_P(WaitingForTheFile, TypedTextFollowsTheStoredPagesAndNothingIsWrittenBefor
     note->book.NewPage();
     note->book.Editor(2).SetText(u"and on a new page");
     EXPECT_FALSE(store.Write(keys::kSettingsSection, keys::kMute, keys::kTrue));
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(Tick(*note), LoadOutcome::Waiting);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Tick(*note), LoadOutcome::Waiting);
     EXPECT_EQ(pages.SavePages(note->book, true), SaveOutcome::Waiting);
     EXPECT_EQ(files.Writes(), 0);
     EXPECT_EQ(ReadFile(File()), kStored);
@@ -56,15 +57,16 @@ TEST_P(WaitingForTheFile, TypedTextFollowsTheStoredPagesAndNothingIsWrittenBefor
 
     files.Heal();
     EXPECT_EQ(Tick(*note), LoadOutcome::Loaded);
-    EXPECT_EQ(note->Texts(), (std::vector<std::u16string>{u"one", u"two", u"three", u"typed while waiting",
-                                                           u"and on a new page"}));
+    EXPECT_EQ(note->Texts(),
+              (std::vector<std::u16string>{u"one", u"two", u"three", u"typed while waiting", u"and on a new page"}));
     EXPECT_EQ(note->book.CurrentPage(), 5) << "the page being typed on stays on screen";
     EXPECT_EQ(note->counter, "5/5");
     EXPECT_EQ(note->VisibleCount(), 1);
     EXPECT_EQ(files.Writes(), 1) << "the result is saved once, settings with it";
     EXPECT_EQ(ReadFile(File()), PlainFile("one||two||three||typed while waiting||and on a new page||", "5") +
                                     kSettings + "\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
-    for (int i = 0; i < 5; ++i) Tick(*note);
+    for (int i = 0; i < 5; ++i)
+        Tick(*note);
     EXPECT_EQ(files.Writes(), 1);
 }
 
@@ -86,7 +88,8 @@ TEST_P(WaitingForTheFile, AFileThatNeverBecomesReadableIsNeverWritten) {
     note.onSave = [this, n = &note] { pages.SavePages(n->book, true); };
     pages.LoadPages(note.book);
     for (int i = 0; i < 50; ++i) {
-        note.book.Editor(note.book.PageCount()).SetText(u"page " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+        note.book.Editor(note.book.PageCount())
+            .SetText(u"page " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
         if (i % 10 == 0) note.book.NewPage();
         if (i % 10 == 5) note.book.DeletePage();
         store.Write(keys::kSettingsSection, keys::kBackground, i % 2 ? "red1" : "green1");
@@ -140,8 +143,9 @@ TEST_F(PageStoreTest, ASettingWrittenWhileTheFileIsLockedIsWrittenLater) {
     files.Heal();
     EXPECT_EQ(store.WritePending(), FileError::None);
     EXPECT_EQ(store.PendingError(), FileError::None);
-    EXPECT_EQ(ReadFile(File()), PlainFile("one||two||three||", "3") +
-                                    "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=green1\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
+    EXPECT_EQ(ReadFile(File()),
+              PlainFile("one||two||three||", "3") +
+                  "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=green1\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
 
     // The same through a page save, which carries the waiting settings with it.
     files.FailAt(FileOp::Read, 1, FileError::Locked, false);
@@ -157,7 +161,8 @@ TEST_F(PageStoreTest, AGuardedWriteLeavesAFileChangedSinceAlone) {
     WriteFile(File(), kStored);
     const KeyChange change[] = {{keys::kContent, "mine||"}, {keys::kPageCount, "1"}};
     auto holds = [](std::string expected) {
-        return [expected](const IniDocument& now) { return now.Get(keys::kContentSection, keys::kContent) == expected; };
+        return
+            [expected](const IniDocument& now) { return now.Get(keys::kContentSection, keys::kContent) == expected; };
     };
     EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, holds("one||two||")), FileError::Changed);
     EXPECT_EQ(ReadFile(File()), kStored);

@@ -21,6 +21,6 @@ struct MemoryEditor : PageEditor {
 
 // A book whose services do nothing.
 inline PageBook MakeMemoryBook() {
-    return PageBook({[] { return std::make_unique<MemoryEditor>(); }, [](const std::string&) {}, [](PageSound) {},
-                     [] {}, [] {}});
+    return PageBook(
+        {[] { return std::make_unique<MemoryEditor>(); }, [](const std::string&) {}, [](PageSound) {}, [] {}, [] {}});
 }

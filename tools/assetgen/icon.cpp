@@ -49,7 +49,6 @@ bool OnStroke(double px, double py, const Stroke& s) {
 
 enum class Layer : std::uint8_t { Ground, Shadow, Glyph };
 
-
 } // namespace
 
 std::vector<std::uint8_t> MakeIcon() {

@@ -95,7 +95,6 @@ void AddBurst(Stereo& out, Rng& rng, double startMs, double endMs, double level,
     }
 }
 
-
 void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(tag[i]));

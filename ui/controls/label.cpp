@@ -15,7 +15,9 @@ struct Label {
     bool centred = false;
 };
 
-Label* LabelOf(HWND hwnd) { return StateOf<Label>(hwnd); }
+Label* LabelOf(HWND hwnd) {
+    return StateOf<Label>(hwnd);
+}
 
 void PaintLabel(HWND hwnd, HDC hdc) {
     Label* label = LabelOf(hwnd);
@@ -64,7 +66,6 @@ LRESULT LabelMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 } // namespace
-
 
 HWND CreateLabel(HWND parent, int id, int left, int top, int width, int height, std::wstring_view text,
                  const LabelStyle& style, bool visible) {

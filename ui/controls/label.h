@@ -11,9 +11,9 @@ inline constexpr WORD kLabelPressed = 0x4C50;
 
 struct LabelStyle {
     COLORREF colour = RGB(0, 0, 0);
-    int height = 12;             // character height in pixels
+    int height = 12; // character height in pixels
     bool bold = false;
-    const wchar_t* face = L"";   // empty: the system's default face
+    const wchar_t* face = L""; // empty: the system's default face
     bool centred = false;
 };
 

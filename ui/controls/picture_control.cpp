@@ -16,7 +16,9 @@ struct Picture {
     bool pressed = false;
 };
 
-Picture* PictureOf(HWND hwnd) { return StateOf<Picture>(hwnd); }
+Picture* PictureOf(HWND hwnd) {
+    return StateOf<Picture>(hwnd);
+}
 
 // Draws the picture stretched over the whole client area (the skins are made at the controls'
 // own sizes, so they show pixel for pixel).
@@ -98,7 +100,8 @@ LRESULT SheetMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Click(HWND hwnd) {
-    SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+    SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(hwnd));
 }
 
 LRESULT BarButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -134,8 +137,8 @@ LRESULT BarButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 
 HWND CreateSheetPicture(HWND parent, int id, int left, int top, int width, int height) {
     RegisterClassOnce({kSheetClass, GuardedWindowProc<SheetMessage>});
-    return CreateChild(parent, kSheetClass, L"", WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, id, left, top, width,
-                       height);
+    return CreateChild(parent, kSheetClass, L"", WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, id, left, top,
+                       width, height);
 }
 
 HWND CreateBarButton(HWND parent, int id, int left, int top, int width, int height) {

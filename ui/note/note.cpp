@@ -12,7 +12,8 @@ void SetSheetSkin(NoteState& note, const SkinEntry& skin) {
     // An editor without a window yet takes its first one when it is shown.
     if (!note.book) return;
     note.book->ForEachPage([](PageEditor& page) {
-        if (HWND editor = EditorWindow(page)) RedrawWindow(editor, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+        if (HWND editor = EditorWindow(page))
+            RedrawWindow(editor, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
     });
 }
 

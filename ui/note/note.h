@@ -42,7 +42,7 @@ struct NoteState;
 struct SettingsWindowLink {
     std::function<HWND(NoteState&, int left, int top)> create; // hidden, at left/top on the screen
     std::function<void(NoteState&)> show;
-    std::function<void(NoteState&)> hide;                              // when it is visible
+    std::function<void(NoteState&)> hide;                                 // when it is visible
     std::function<void(NoteState&, bool keepOnTop, bool mute)> tickBoxes; // from stored values
 };
 

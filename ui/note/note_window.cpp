@@ -45,7 +45,9 @@ constexpr int kRetryPeriod = 500;
 constexpr POINT kSaveNoticeFoot{18, 190};
 constexpr POINT kSaveNoticeHead{18, 14};
 
-RunningNote* ProgramOf(HWND hwnd) { return StateOf<RunningNote>(hwnd); }
+RunningNote* ProgramOf(HWND hwnd) {
+    return StateOf<RunningNote>(hwnd);
+}
 
 // Run after every change of a page's text, when the caret has its new place; a hidden notice
 // is placed too, so that it comes up where it should.
@@ -133,7 +135,9 @@ void RecordSave(RunningNote& program, SaveOutcome) {
     ShowLabel(program.note.controls.saveNotice, !text.empty());
 }
 
-void SavePages(RunningNote& program, bool force) { RecordSave(program, program.pages.SavePages(program.book, force)); }
+void SavePages(RunningNote& program, bool force) {
+    RecordSave(program, program.pages.SavePages(program.book, force));
+}
 
 // Skins, switches and mute as start-up applies them.
 void ApplyStoredSettings(RunningNote& program, const StoredSettings& settings) {
@@ -352,8 +356,8 @@ void SaveBeforeExit(RunningNote& program) {
     program.pages.WriteWaitingSettings();
 }
 
-std::unique_ptr<RunningNote> StartNote(HINSTANCE instance, const std::filesystem::path& configPath,
-                                       FileSystem& files, SettingsWindowLink settingsWindow) {
+std::unique_ptr<RunningNote> StartNote(HINSTANCE instance, const std::filesystem::path& configPath, FileSystem& files,
+                                       SettingsWindowLink settingsWindow) {
     // The class and its brush are made once and kept for the life of the program.
     static const UniqueBrush magenta(CreateSolidBrush(kMagenta));
     RegisterClassOnce({kNoteWindowClass, GuardedWindowProc<NoteWindowMessage>, magenta.get()});

@@ -28,20 +28,19 @@ struct RunningNote {
     TimerSlot watch; // looks at the file every second; twice a second while it cannot be used
     bool hadFocus = false;
     bool settingsRead = false; // the stored settings were read and applied (or there were none)
-    std::wstring fileNotice; // what the save notice says; hidden while empty
+    std::wstring fileNotice;   // what the save notice says; hidden while empty
 };
 
 // Runs the program start after InitTransparency: creates the note window (its creation
 // handler places it, creates the hidden settings window through the link, applies the stored
 // settings and rebuilds the pages) and shows it.  The returned note must outlive the window.
-std::unique_ptr<RunningNote> StartNote(HINSTANCE instance, const std::filesystem::path& configPath,
-                                       FileSystem& files, SettingsWindowLink settingsWindow);
+std::unique_ptr<RunningNote> StartNote(HINSTANCE instance, const std::filesystem::path& configPath, FileSystem& files,
+                                       SettingsWindowLink settingsWindow);
 
 // The window class of the note (a second copy looks for it).
 inline constexpr wchar_t kNoteWindowClass[] = L"QingFengNote";
 // Sent by a second copy: bring the note to the front.
 UINT ShowNoteMessage();
-
 
 // Saves the pages when they changed since the last save (exit and session end).
 void SaveBeforeExit(RunningNote& program);

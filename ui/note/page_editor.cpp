@@ -319,7 +319,7 @@ void OnPageEditorChange(HWND editor) {
 StoredFont ReadStoredFont(ProfileStore& store) {
     // Each key is a read of its own, as the settings window's buttons have always read them.
     auto read = [&store](std::string_view key) { return store.Read(keys::kSettingsSection, key); };
-    return {read(keys::kFontSize), read(keys::kFontName),  read(keys::kBold),
+    return {read(keys::kFontSize),  read(keys::kFontName),  read(keys::kBold),
             read(keys::kUnderline), read(keys::kStrikeout), read(keys::kItalic)};
 }
 
@@ -381,8 +381,8 @@ void CopyEditorFont(const PageEditor& from, PageEditor& to) {
     if (source && target) target->SetFont(source->Font());
 }
 
-
 void ApplyEditorFontToPages(const PageBook& book, int32_t size, std::string_view faceName, bool bold, bool underline,
                             bool strikeout, bool italic) {
-    book.ForEachPage([&](PageEditor& page) { ApplyEditorFont(page, size, faceName, bold, underline, strikeout, italic); });
+    book.ForEachPage(
+        [&](PageEditor& page) { ApplyEditorFont(page, size, faceName, bold, underline, strikeout, italic); });
 }

@@ -12,7 +12,7 @@ constexpr std::string_view kKeys[] = {
 };
 
 std::array<std::string*, 10> Fields(StoredSettings& s) {
-    return {&s.background,    &s.bar,       &s.mute,           &s.keepOnTop,           &s.font.size,
+    return {&s.background,    &s.bar,       &s.mute,           &s.keepOnTop,      &s.font.size,
             &s.font.faceName, &s.font.bold, &s.font.underline, &s.font.strikeout, &s.font.italic};
 }
 } // namespace
@@ -31,6 +31,7 @@ bool ReadStoredSettings(ConfigStore& store, StoredSettings& settings) {
     settings = {};
     if (error != FileError::None && error != FileError::NotFound) return false;
     auto fields = Fields(settings);
-    for (size_t i = 0; i < values.size(); ++i) *fields[i] = values[i].value_or(std::string());
+    for (size_t i = 0; i < values.size(); ++i)
+        *fields[i] = values[i].value_or(std::string());
     return true;
 }

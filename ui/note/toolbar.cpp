@@ -6,16 +6,25 @@
 #include "ui/controls/label.h"
 #include "ui/note/note.h"
 
-void OnPreviousLabelPress(NoteState& note) { note.book->PreviousPage(); }
-void OnNewLabelPress(NoteState& note) { note.book->NewPage(); }
-void OnDeleteLabelPress(NoteState& note) { note.book->DeletePage(); }
-void OnNextLabelPress(NoteState& note) { note.book->NextPage(); }
+void OnPreviousLabelPress(NoteState& note) {
+    note.book->PreviousPage();
+}
+void OnNewLabelPress(NoteState& note) {
+    note.book->NewPage();
+}
+void OnDeleteLabelPress(NoteState& note) {
+    note.book->DeletePage();
+}
+void OnNextLabelPress(NoteState& note) {
+    note.book->NextPage();
+}
 void OnSettingsLabelPress(NoteState& note) {
     if (note.settingsWindow.show) note.settingsWindow.show(note);
 }
 
 void ShowToolbar(const NoteControls& controls, bool visible) {
-    for (HWND label : ToolbarLabels(controls)) ShowLabel(label, visible);
+    for (HWND label : ToolbarLabels(controls))
+        ShowLabel(label, visible);
 }
 
 void RefreshToolbar(const NoteControls& controls) {

@@ -24,4 +24,3 @@ void PlayPageSound(const NoteState& note, PageSound sound);
 void SetCounterText(const NoteState& note, const std::string& text);
 // Shows 只剩一页了，不能删除！ for 500 ms while events keep being dispatched, then hides it.
 void ShowOnePageNotice(const NoteState& note);
-

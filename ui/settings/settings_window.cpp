@@ -68,7 +68,8 @@ LRESULT KeyForwardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (message == WM_CHAR && (wParam == VK_ESCAPE || wParam == VK_TAB)) return 0; // no beep
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, GuardedSubclassProc<KeyForwardMessage>, kKeyForwardSubclass);
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, GuardedSubclassProc<KeyForwardMessage>, kKeyForwardSubclass);
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 

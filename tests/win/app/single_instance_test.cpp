@@ -22,8 +22,8 @@ bool Launch(const std::filesystem::path& exe, Process& process) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     std::wstring command = L"\"" + exe.wstring() + L"\"";
-    return CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          exe.parent_path().c_str(), &si, &process.info);
+    return CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, exe.parent_path().c_str(),
+                          &si, &process.info);
 }
 
 HWND FindNote(uint32_t hash) {
@@ -41,7 +41,8 @@ TEST_F(NoteTest, ASecondCopyBringsTheFirstForwardAndLeaves) {
     Process first;
     ASSERT_TRUE(Launch(exe, first));
     HWND note = nullptr;
-    for (int i = 0; i < 200 && !note; ++i, Sleep(50)) note = FindNote(hash);
+    for (int i = 0; i < 200 && !note; ++i, Sleep(50))
+        note = FindNote(hash);
     if (!note) {
         for (HWND hwnd = nullptr; (hwnd = FindWindowExW(nullptr, hwnd, kNoteWindowClass, nullptr));)
             ADD_FAILURE() << "a note with hash " << reinterpret_cast<uintptr_t>(GetPropW(hwnd, kConfigHashProperty))
@@ -55,7 +56,8 @@ TEST_F(NoteTest, ASecondCopyBringsTheFirstForwardAndLeaves) {
     int started = 0;
     for (int batch = 1; started < 50; batch = batch % 5 + 1) {
         std::vector<Process> copies(static_cast<size_t>(std::min(batch, 50 - started)));
-        for (Process& copy : copies) ASSERT_TRUE(Launch(exe, copy));
+        for (Process& copy : copies)
+            ASSERT_TRUE(Launch(exe, copy));
         for (Process& copy : copies) {
             ASSERT_EQ(WaitForSingleObject(copy.info.hProcess, 30000), WAIT_OBJECT_0);
             DWORD code = 1;

@@ -16,8 +16,8 @@ intptr_t Prop(HWND hwnd, const wchar_t* name) {
 }
 
 HWND PlainEdit(HWND parent, DWORD style = WS_CHILD | WS_CLIPSIBLINGS | ES_MULTILINE) {
-    return CreateWindowExW(0, L"EDIT", L"", style, kEditorLeft, kEditorTop, kEditorWidth, kEditorHeight, parent, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, L"EDIT", L"", style, kEditorLeft, kEditorTop, kEditorWidth, kEditorHeight, parent,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 TEST(AttachEdit, MakesTheControlSeeThroughAndTheSheetPaintBeneathIt) {

@@ -10,7 +10,8 @@ namespace {
 
 std::string Repeat(std::string_view piece, size_t bytes) {
     std::string out;
-    while (out.size() < bytes) out += piece;
+    while (out.size() < bytes)
+        out += piece;
     out.resize(bytes);
     return out;
 }
@@ -18,7 +19,8 @@ std::string Repeat(std::string_view piece, size_t bytes) {
 std::string Junk(size_t bytes, unsigned seed) {
     std::mt19937 random(seed);
     std::string out(bytes, '\0');
-    for (char& c : out) c = static_cast<char>(random() & 0xFF);
+    for (char& c : out)
+        c = static_cast<char>(random() & 0xFF);
     return out;
 }
 
@@ -36,9 +38,14 @@ std::vector<BadFile> BadFiles() {
         {"cut mid-line", good.substr(0, good.size() - 12), 1},
         {"cut mid-character", good.substr(0, good.find("\xc8\xdd") + 1), 1},
         {"invalid GBK sequences", PagesFile("a\x81\x20||\xff\xfe||\x80||", "3"), 3},
-        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[\xE5\x86\x85\xE5\xAE\xB9]\r\n\xE5\x86\x85\xE5\xAE\xB9=x||y||\r\n"
-                                  "\xE6\x80\xBB\xE9\xA1\xB5\xE6\x95\xB0=2\r\n", 2},
-        {"UTF-16 byte-order mark", "\xFF\xFE[\0""a\0]\0\r\0\n\0"s, 1},
+        {"UTF-8 byte-order mark",
+         "\xEF\xBB\xBF[\xE5\x86\x85\xE5\xAE\xB9]\r\n\xE5\x86\x85\xE5\xAE\xB9=x||y||\r\n"
+         "\xE6\x80\xBB\xE9\xA1\xB5\xE6\x95\xB0=2\r\n",
+         2},
+        {"UTF-16 byte-order mark",
+         "\xFF\xFE[\0"
+         "a\0]\0\r\0\n\0"s,
+         1},
         {"LF-only lines", "[\xc4\xda\xc8\xdd]\n\xc4\xda\xc8\xdd=a||b||\n\xd7\xdc\xd2\xb3\xca\xfd=2\n", 2},
         {"CR-only lines", "[\xc4\xda\xc8\xdd]\r\xc4\xda\xc8\xdd=a||b||\r\xd7\xdc\xd2\xb3\xca\xfd=2\r", 2},
         {"duplicate sections and keys", PagesFile("one||", "1") + PagesFile("two||three||", "2"), 1},
@@ -48,8 +55,8 @@ std::vector<BadFile> BadFiles() {
         {"garbage count", PagesFile("a||b||", "\x81\x40zz"), 1},
         // The reader has no length limit: 10 MB of items, of which the count takes the first.
         {"10 MB content", PagesFile(Repeat("0123456789abcde||", 10 * 1024 * 1024), "1"), 1},
-        {"a 1 MB page of many lines", PagesFile(Repeat("a line of the note\\n", 1024 * 1024) + "||", "1") +
-                                          "\xd7\xaa\xd2\xe5\xd2\xb3=1\r\n", 1},
+        {"a 1 MB page of many lines",
+         PagesFile(Repeat("a line of the note\\n", 1024 * 1024) + "||", "1") + "\xd7\xaa\xd2\xe5\xd2\xb3=1\r\n", 1},
         {"binary junk", Junk(100 * 1024, 7), 1},
         {"junk inside the section", "[\xc4\xda\xc8\xdd]\r\n" + Junk(4096, 9) + "\r\n\xd7\xdc\xd2\xb3\xca\xfd=1\r\n", 1},
         {"escape list out of range", PagesFile("a\\nb||", "1") + "\xd7\xaa\xd2\xe5\xd2\xb3=0,-3,99999999999,x\r\n", 1},

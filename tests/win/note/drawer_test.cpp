@@ -125,7 +125,8 @@ TEST_F(DrawerTest, AClickMidSlideReverses) {
     for (int clickAfter = 0; clickAfter <= 15; ++clickAfter) {
         SCOPED_TRACE(clickAfter);
         OnBarButtonClick(*program);
-        for (int i = 0; i < clickAfter && program->slideOut.Period() > 0; ++i) OnSlideOutTick(*program);
+        for (int i = 0; i < clickAfter && program->slideOut.Period() > 0; ++i)
+            OnSlideOutTick(*program);
         bool stillMoving = program->slideOut.Period() > 0;
         OnBarButtonClick(*program);
         RunTicks();

@@ -22,7 +22,9 @@
 inline std::string PagesFile(const std::string& content, const std::string& count) {
     return "[\xc4\xda\xc8\xdd]\r\n\xc4\xda\xc8\xdd=" + content + "\r\n\xd7\xdc\xd2\xb3\xca\xfd=" + count + "\r\n";
 }
-inline std::string SettingsFile(const std::string& lines) { return "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n" + lines; }
+inline std::string SettingsFile(const std::string& lines) {
+    return "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n" + lines;
+}
 
 inline std::wstring WindowText(HWND hwnd) {
     wchar_t buffer[256] = {};

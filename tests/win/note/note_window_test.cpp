@@ -45,7 +45,8 @@ TEST_F(NoteTest, StartsFromTheStoredPages) {
         SetUp();
         Start(c.file);
         ASSERT_EQ(book().PageCount(), static_cast<int>(c.pages.size()));
-        for (size_t i = 0; i < c.pages.size(); ++i) EXPECT_EQ(PageText(static_cast<int>(i) + 1), c.pages[i]);
+        for (size_t i = 0; i < c.pages.size(); ++i)
+            EXPECT_EQ(PageText(static_cast<int>(i) + 1), c.pages[i]);
         EXPECT_EQ(book().CurrentPage(), book().PageCount());
         EXPECT_EQ(WindowText(note().controls.counterLabel), c.counter);
         EXPECT_EQ(VisibleEditors(note()).size(), 1u);
@@ -54,7 +55,8 @@ TEST_F(NoteTest, StartsFromTheStoredPages) {
         EXPECT_EQ(GetFocus(), VisibleEditors(note())[0]);
         // What the note shows is what the file holds.
         std::string expectedContent;
-        for (const auto& p : c.pages) expectedContent += std::string(p.begin(), p.end()) + "||";
+        for (const auto& p : c.pages)
+            expectedContent += std::string(p.begin(), p.end()) + "||";
         EXPECT_EQ(program->store.Read(keys::kContentSection, keys::kContent), expectedContent);
     }
 }
@@ -84,11 +86,16 @@ TEST_F(NoteTest, WindowAndControlsSitWhereDesigned) {
     };
     const NoteControls& c = note().controls;
     const Place places[] = {
-        {c.sheet, 54, -1, 300, 245, L""},           {c.templateEditor, 18, 14, 272, 208, L""},
-        {c.notice, 50, 97, 184, 32, L"只剩一页了，不能删除！"}, {c.bottomStrip, 42, 219, 216, 24, L""},
-        {c.previousLabel, 99, 225, 40, 16, L"上一页"}, {c.newLabel, 145, 225, 26, 16, L"新建"},
-        {c.counterLabel, 182, 225, 35, 16, L"1/1"},    {c.deleteLabel, 234, 225, 26, 16, L"删除"},
-        {c.nextLabel, 266, 225, 40, 16, L"下一页"},     {c.settingsLabel, 310, 225, 28, 16, L"设置"},
+        {c.sheet, 54, -1, 300, 245, L""},
+        {c.templateEditor, 18, 14, 272, 208, L""},
+        {c.notice, 50, 97, 184, 32, L"只剩一页了，不能删除！"},
+        {c.bottomStrip, 42, 219, 216, 24, L""},
+        {c.previousLabel, 99, 225, 40, 16, L"上一页"},
+        {c.newLabel, 145, 225, 26, 16, L"新建"},
+        {c.counterLabel, 182, 225, 35, 16, L"1/1"},
+        {c.deleteLabel, 234, 225, 26, 16, L"删除"},
+        {c.nextLabel, 266, 225, 40, 16, L"下一页"},
+        {c.settingsLabel, 310, 225, 28, 16, L"设置"},
         {c.barButton, 8, 25, 53, 32, L""},
     };
     for (const Place& p : places) {
@@ -103,7 +110,8 @@ TEST_F(NoteTest, WindowAndControlsSitWhereDesigned) {
     }
     // Stacking, top to bottom: 设置, 下一页, 删除, counter, 新建, 上一页, bar button, sheet.
     std::vector<HWND> order;
-    for (HWND child = GetWindow(c.window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) order.push_back(child);
+    for (HWND child = GetWindow(c.window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        order.push_back(child);
     EXPECT_EQ(order, (std::vector<HWND>{c.settingsLabel, c.nextLabel, c.deleteLabel, c.counterLabel, c.newLabel,
                                         c.previousLabel, c.barButton, c.sheet}));
     EXPECT_FALSE(IsWindowVisible(c.notice));
@@ -376,7 +384,8 @@ std::vector<HWND> EditControls(const NoteState& note) {
 
 std::string ManyPages(int count) {
     std::string content;
-    for (int i = 1; i <= count; ++i) content += "page " + std::to_string(i) + " of the note||";
+    for (int i = 1; i <= count; ++i)
+        content += "page " + std::to_string(i) + " of the note||";
     return PagesFile(content, std::to_string(count));
 }
 
@@ -388,7 +397,8 @@ TEST_F(NoteTest, ALongNoteStartsWithAHandfulOfEditControls) {
     ASSERT_EQ(book().PageCount(), 1000);
     EXPECT_LE(EditControls(note()).size(), 3u);
     EXPECT_EQ(ReadBytes(file), stored) << "the file already held the book";
-    for (int i = 0; i < 3; ++i) Press(note().controls.previousLabel);
+    for (int i = 0; i < 3; ++i)
+        Press(note().controls.previousLabel);
     EXPECT_EQ(WindowText(note().controls.counterLabel), L"997/1000");
     EXPECT_LE(EditControls(note()).size(), 6u);
     EXPECT_EQ(VisibleEditors(note()).size(), 1u);
@@ -405,7 +415,8 @@ TEST_F(NoteTest, TypingIsSavedAndAnIdleNoteWritesNothing) {
     HWND editor = VisibleEditors(note()).at(0);
     SetFocus(editor);
     SendMessageW(editor, EM_SETSEL, 0, 0);
-    for (wchar_t c : std::wstring(L"typed ")) SendMessageW(editor, WM_CHAR, c, 1);
+    for (wchar_t c : std::wstring(L"typed "))
+        SendMessageW(editor, WM_CHAR, c, 1);
     Pump(400);
     std::string content = program->store.Read(keys::kContentSection, keys::kContent);
     EXPECT_NE(content.find("||typed page 19 of the note||"), std::string::npos);

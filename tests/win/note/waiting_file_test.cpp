@@ -23,7 +23,8 @@ private:
     HANDLE handle_;
 };
 
-const std::string kBlueMuted = SettingsFile("\xb1\xb3\xbe\xb0=blue1\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n"); // 背景=blue1 静音=真
+const std::string kBlueMuted =
+    SettingsFile("\xb1\xb3\xbe\xb0=blue1\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n"); // 背景=blue1 静音=真
 
 TEST_F(NoteTest, AHeldFileAtStartUpIsWaitedForAndNeverWrittenOver) {
     const std::string stored = PagesFile("one||two||three||", "3") + kBlueMuted;

@@ -194,12 +194,14 @@ protected:
     // starts it and turned to page `current`; the sounds of getting there are forgotten.
     void MakePages(int count, int current) {
         std::string content;
-        for (int i = 1; i <= count; ++i) content += "p" + std::to_string(i) + "||";
+        for (int i = 1; i <= count; ++i)
+            content += "p" + std::to_string(i) + "||";
         std::string contents = InitialFile();
         contents = WithValue(contents, Ansi(L"内容"), content);
         contents = WithValue(contents, Ansi(L"总页数"), std::to_string(count));
         Start(contents);
-        while (book->CurrentPage() > current) book->PreviousPage();
+        while (book->CurrentPage() > current)
+            book->PreviousPage();
         sounds.Clear();
         Pump();
         startFile = FileBytes();

@@ -155,7 +155,8 @@ TEST_F(SettingsTest, ChosenColourReachesNeitherFileNorEditors) {
     MakePages(2, 1);
     HWND editor = EditorWindow(book->Editor(1));
     HDC dc = GetDC(editor);
-    SendMessageW(note().controls.sheet, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(editor));
+    SendMessageW(note().controls.sheet, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(editor));
     COLORREF textBefore = GetTextColor(dc);
     ReleaseDC(editor, dc);
 
@@ -167,7 +168,8 @@ TEST_F(SettingsTest, ChosenColourReachesNeitherFileNorEditors) {
     EXPECT_EQ(FileBytes(), AfterChosen(startFile));
     EXPECT_EQ(FileBytes().find(IntToText(RGB(12, 34, 56))), std::string::npos);
     dc = GetDC(editor);
-    SendMessageW(note().controls.sheet, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(editor));
+    SendMessageW(note().controls.sheet, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(editor));
     EXPECT_EQ(GetTextColor(dc), textBefore);
     ReleaseDC(editor, dc);
 }

@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string Fixture(const char* name) { return ReadBytes(std::filesystem::path(QF_SOURCE_DIR) / "tests/fixtures" / name); }
+std::string Fixture(const char* name) {
+    return ReadBytes(std::filesystem::path(QF_SOURCE_DIR) / "tests/fixtures" / name);
+}
 
 // Fails the chosen step of a save, passing everything else to the real file system.
 class ReplaceFails final : public FileSystem {
@@ -44,8 +46,8 @@ protected:
         ASSERT_EQ(GetACP(), 936u) << "tests expect code page 936 (LC_ALL=zh_CN.UTF-8)";
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        dir = std::filesystem::path(temp) / (L"qf-store-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                             std::to_wstring(GetTickCount64()));
+        dir = std::filesystem::path(temp) /
+              (L"qf-store-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()));
         std::filesystem::create_directories(dir);
         file = dir / L"青枫贴配置.ini";
     }
@@ -115,7 +117,8 @@ TEST_F(WinStoreTest, ReadsWhatTheProfileFunctionsWrite) {
     const char* values[] = {"plain", "  spaced  ", "\"quoted\"", "'single'", "a=b", "", "\xd5\xe6", "x;y"};
     file = dir / "read.ini"; // an ASCII name, so that the A functions find the same file
     std::string path = file.string();
-    for (const char* value : values) WritePrivateProfileStringA("s", value[0] ? value : "empty", value, path.c_str());
+    for (const char* value : values)
+        WritePrivateProfileStringA("s", value[0] ? value : "empty", value, path.c_str());
     // Keys written by hand with the odd spacing people use.
     std::string text = ReadBytes(file) + "[t]\r\n  spaced key  =  v  \r\nQUOTE=\"a b\"\r\n";
     WriteBytes(file, text);
@@ -127,7 +130,8 @@ TEST_F(WinStoreTest, ReadsWhatTheProfileFunctionsWrite) {
         GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, path.c_str());
         EXPECT_EQ(store.Read(section, key), buffer) << section << "/" << key;
     };
-    for (const char* value : values) check("s", value[0] ? value : "empty");
+    for (const char* value : values)
+        check("s", value[0] ? value : "empty");
     check("t", "spaced key");
     check("T", "quote");
     check("s", "missing");
@@ -167,7 +171,8 @@ TEST_F(WinStoreTest, ReadOnlyAndLockedFilesFailUntilWritableAgain) {
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     {
-        UniqueHandle lock(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        UniqueHandle lock(
+            CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_NE(lock.get(), INVALID_HANDLE_VALUE);
         EXPECT_EQ(pages.SavePages(note.book), SaveOutcome::Failed);
         EXPECT_EQ(pages.LastError(), FileError::Locked);
