@@ -15,8 +15,6 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 

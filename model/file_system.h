@@ -3,7 +3,6 @@
 // build, CreateFileW/WriteFile/FlushFileBuffers/MoveFileExW on Windows, and failing fakes in tests.
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 

@@ -12,9 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
-#include <initializer_list>
 #include <string>
-#include <utility>
 
 namespace {
 

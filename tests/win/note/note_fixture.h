@@ -9,13 +9,12 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/win/message_pump.h"
+#include "tests/win/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 // "[内容]\r\n内容=...\r\n总页数=...\r\n"
@@ -35,19 +34,13 @@ inline std::wstring WindowText(HWND hwnd) {
 class NoteTest : public ::testing::Test {
 public:
     void SetUp() override {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        dir = std::filesystem::path(temp) /
-              (L"qf-note-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()));
-        std::filesystem::create_directories(dir);
-        file = dir / L"青枫贴配置.ini";
+        dir = NewTempFolder(L"note");
+        file = ConfigFileIn(dir);
     }
     void TearDown() override {
         if (program) DestroyWindow(program->note.controls.window);
         program.reset();
-        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        RemoveTempFolder(dir);
     }
 
     void Start(const std::string& contents = {}) {

@@ -19,17 +19,16 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/win/message_pump.h"
+#include "tests/win/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,20 +131,15 @@ protected:
         (void)initialised;
         SetSoundOutputForTesting(&sounds);
 
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        dir = std::filesystem::path(temp) /
-              (L"qf-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial));
-        std::filesystem::create_directories(dir);
-        file = dir / L"青枫贴配置.ini";
+        dir = NewTempFolder(L"settings");
+        file = ConfigFileIn(dir);
         Start(InitialFile());
     }
 
     void TearDown() override {
         Stop();
         SetSoundOutputForTesting(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        RemoveTempFolder(dir);
     }
 
     virtual bool UseRealDialogs() const { return false; }
@@ -226,7 +220,6 @@ protected:
         return text;
     }
 
-    static inline int serial = 0;
     std::filesystem::path dir;
     std::filesystem::path file;
     std::unique_ptr<RunningNote> program;

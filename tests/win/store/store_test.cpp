@@ -8,12 +8,10 @@
 #include "platform/unique.h"
 
 #include "tests/support/file_bytes.h"
+#include "tests/win/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -44,18 +42,10 @@ class WinStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(GetACP(), 936u) << "tests expect code page 936 (LC_ALL=zh_CN.UTF-8)";
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        dir = std::filesystem::path(temp) /
-              (L"qf-store-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()));
-        std::filesystem::create_directories(dir);
-        file = dir / L"青枫贴配置.ini";
+        dir = NewTempFolder(L"store");
+        file = ConfigFileIn(dir);
     }
-    void TearDown() override {
-        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    void TearDown() override { RemoveTempFolder(dir); }
 
     std::filesystem::path dir;
     std::filesystem::path file;
