@@ -321,6 +321,14 @@ OperationFigures MeasureOperations(const fs::path& source, int pages) {
         Sleep(300);
         deleted.push_back(Press(note, kDeleteLabelId)); // page 1 goes
     }
+    if (std::getenv("QF_BENCH_VERBOSE")) {
+        for (auto [name, samples] : {std::pair{"下一页", &next}, {"新建", &created}, {"删除", &deleted}}) {
+            std::printf("  %s:", name);
+            for (double ms : *samples)
+                std::printf(" %.0f", ms);
+            std::printf(" ms\n");
+        }
+    }
     figures.next = Median(next);
     figures.newPage = Median(created);
     figures.deletePage = Median(deleted);
@@ -377,9 +385,12 @@ int wmain(int argc, wchar_t** argv) {
     int serverPid = argc > 3 ? _wtoi(argv[3]) : 0;
     bool tenThousand = !(argc > 4 && std::wstring(argv[4]) == L"--no-10000");
 
-    // QF_BENCH_ONLY=idle measures only the idle cost (it needs more rounds than the rest to settle).
-    const bool onlyIdle = std::getenv("QF_BENCH_ONLY") && std::string(std::getenv("QF_BENCH_ONLY")) == "idle";
-    if (!onlyIdle) {
+    // QF_BENCH_ONLY=idle measures only the idle cost (it needs more rounds than the rest to settle),
+    // QF_BENCH_ONLY=ops only the page operations.
+    const std::string only = std::getenv("QF_BENCH_ONLY") ? std::getenv("QF_BENCH_ONLY") : "";
+    const bool onlyIdle = only == "idle";
+    const bool onlyOps = only == "ops";
+    if (only.empty()) {
         StartFigures floor = MeasureStarts(minimal, L"qf-bench-minimal", L"QingFengMinimalWindow", false, 0, 0, 5);
         StartFigures one = MeasureStarts(note, L"qf-bench-1", L"QingFengNote", true, 1, 500, 5);
         StartFigures thousand = MeasureStarts(note, L"qf-bench-1000", L"QingFengNote", true, 1000, 500, 5);
@@ -399,9 +410,11 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     // Medians of five runs each (QF_BENCH_IDLE_ROUNDS), the two notes taking turns.
+    const int rounds = onlyOps                               ? 0
+                       : std::getenv("QF_BENCH_IDLE_ROUNDS") ? std::atoi(std::getenv("QF_BENCH_IDLE_ROUNDS"))
+                                                             : 5;
     std::vector<double> noteOne, serverOne, noteThousand, serverThousand;
     int writes = 0;
-    const int rounds = std::getenv("QF_BENCH_IDLE_ROUNDS") ? std::atoi(std::getenv("QF_BENCH_IDLE_ROUNDS")) : 5;
     for (int i = 0; i < rounds; ++i) {
         IdleFigures one = MeasureIdle(note, 1, serverPid);
         IdleFigures thousand = MeasureIdle(note, 1000, serverPid);
@@ -414,9 +427,10 @@ int wmain(int argc, wchar_t** argv) {
             std::printf("  idle: 1 page %.0f / %.0f ms, 1,000 pages %.0f / %.0f ms\n", one.noteMs, one.serverMs,
                         thousand.noteMs, thousand.serverMs);
     }
-    std::printf("idle and focused for 10 s, medians of %d: 1 page %.0f ms CPU (wineserver %.0f ms); 1,000 pages "
-                "%.0f ms CPU (wineserver %.0f ms); file written %d times in all\n",
-                rounds, Median(noteOne), Median(serverOne), Median(noteThousand), Median(serverThousand), writes);
+    if (rounds > 0)
+        std::printf("idle and focused for 10 s, medians of %d: 1 page %.0f ms CPU (wineserver %.0f ms); 1,000 pages "
+                    "%.0f ms CPU (wineserver %.0f ms); file written %d times in all\n",
+                    rounds, Median(noteOne), Median(serverOne), Median(noteThousand), Median(serverThousand), writes);
 
     if (onlyIdle) return 0;
     OperationFigures ops = MeasureOperations(note, 1000);
@@ -424,6 +438,6 @@ int wmain(int argc, wchar_t** argv) {
                 "上一页 to a page not shown before %.0f ms\n",
                 ops.newPage, ops.deletePage, ops.next, ops.previousToNewWindow);
 
-    if (tenThousand) MeasureTenThousand(note);
+    if (tenThousand && !onlyOps) MeasureTenThousand(note);
     return 0;
 }

@@ -43,6 +43,8 @@ int main() {
     };
     std::printf("%-32s %12s %12s %12s %10s\n", "case", "load ms", "save ms", "idle tick ms", "file KB");
     for (const Case& c : cases) {
+        // Each case its own file: a store that never read the file takes in what it holds.
+        std::filesystem::remove(file);
         {
             PageBook book = MakeMemoryBook();
             PageStore pages(store, SystemCodec());

@@ -13,8 +13,10 @@
 #include "platform/unique.h"
 #include "platform/window_toolkit.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,10 @@ constexpr wchar_t kCacheBitmap[] = L"PngControl_CacheBitmap";
 
 constexpr intptr_t kEditType = 4;
 constexpr intptr_t kNoColour = -1;
+
+// The attached editors.  An overlay asks which of them are shown beneath it from this list:
+// walking its siblings instead would visit the hidden window of every page a note keeps.
+std::vector<HWND> attachedEditors;
 
 // The editor whose buffered paint is running: its BeginPaint erase is already covered by the
 // back buffer, and painting the bare snapshot on screen first would only flicker.
@@ -333,6 +339,8 @@ void PngControl::AttachEdit(HWND edit) {
     SetProperty("PngControl_TextColor", 0);
     SetWindowPos(edit, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
     Subclass(edit, EditWndProc);
+    if (std::find(attachedEditors.begin(), attachedEditors.end(), edit) == attachedEditors.end())
+        attachedEditors.push_back(edit);
 
     if (HWND parent = GetParent(edit)) {
         RECT area{};
@@ -395,10 +403,17 @@ void InitTransparency() {
 }
 
 void LeaveToEditorsBeneath(HWND overlay, HDC dc) {
+    HWND parent = GetParent(overlay);
+    std::vector<HWND> shown;
+    for (HWND editor : attachedEditors)
+        if (IsWindowVisible(editor) && GetParent(editor) == parent) shown.push_back(editor);
     RECT own{};
     GetClientRect(overlay, &own);
-    for (HWND below = GetWindow(overlay, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT)) {
-        if (ReadProp(below, kType) != kEditType || !IsWindowVisible(below)) continue;
+    // Down the stack only as far as the last shown editor beneath the overlay.
+    for (HWND below = GetWindow(overlay, GW_HWNDNEXT); below && !shown.empty(); below = GetWindow(below, GW_HWNDNEXT)) {
+        auto found = std::find(shown.begin(), shown.end(), below);
+        if (found == shown.end()) continue;
+        shown.erase(found);
         RECT area{};
         GetClientRect(below, &area);
         MapWindowPoints(below, overlay, reinterpret_cast<POINT*>(&area), 2);
@@ -449,6 +464,7 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY: {
         WNDPROC original = OriginalProc(hwnd);
         ReleaseEditor(hwnd);
+        std::erase(attachedEditors, hwnd);
         RemovePropW(hwnd, kWndProc);
         return original ? CallWindowProcW(original, hwnd, message, wParam, lParam)
                         : DefWindowProcW(hwnd, message, wParam, lParam);

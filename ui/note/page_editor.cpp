@@ -144,6 +144,7 @@ public:
         Make();
         if (!hwnd_) return;
         TakeTextFromMemory();
+        KeepBehindTemplate();
         ShowWindow(hwnd_, SW_SHOW);
         if (listed_) context_.windows->made.splice(context_.windows->made.begin(), context_.windows->made, made_);
     }
@@ -217,6 +218,14 @@ private:
             editor->listed_ = false;
             editor->Release();
         }
+    }
+
+    // The page on screen sits directly behind the template editor, under the notices: what
+    // paints over it or beneath it then finds it without passing the hidden pages' windows.
+    void KeepBehindTemplate() {
+        HWND templateEditor = context_.templateEditor;
+        if (!templateEditor || GetWindow(templateEditor, GW_HWNDNEXT) == hwnd_) return;
+        SetWindowPos(hwnd_, templateEditor, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
     }
 
     // From here on the window holds the text (and the user may change it there).

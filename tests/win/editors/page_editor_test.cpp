@@ -89,6 +89,25 @@ TEST(CreatePageEditor, PutsEachNewEditorDirectlyBehindTheTemplate) {
     EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), first);
 }
 
+// The page on screen sits right under the template (and so under the notices), however many
+// pages were made after it: what paints over it finds it without passing the hidden ones.
+TEST(MakePageEditor, APageShownAgainGoesBackDirectlyBehindTheTemplate) {
+    SheetHost host;
+    auto first = MakePageEditor(host.Context());
+    first->Show();
+    first->Hide();
+    std::vector<std::unique_ptr<PageEditor>> later;
+    for (int i = 0; i < 3; ++i) {
+        later.push_back(MakePageEditor(host.Context()));
+        later.back()->Show();
+        later.back()->Hide();
+    }
+    ASSERT_NE(GetWindow(host.Template(), GW_HWNDNEXT), EditorWindow(*first));
+    first->Show();
+    EXPECT_EQ(GetWindow(host.Template(), GW_HWNDNEXT), EditorWindow(*first));
+    EXPECT_TRUE(IsWindowVisible(EditorWindow(*first)));
+}
+
 TEST(WrapPageEditor, ShowsReadsAndFillsTheWindow) {
     SheetHost host;
     HWND editor = CreatePageEditor(host.Context());
