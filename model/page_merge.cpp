@@ -172,6 +172,22 @@ MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageT
     return MergePages(PageFingerprints(base), mine, TheirPages{theirs, PageFingerprints(theirs)}, currentMine);
 }
 
+void KeepEveryPageOf(const PageTexts& mine, size_t currentMine, MergedPages& merged) {
+    // Pages of mine are looked for in order, each after the one found before it.
+    size_t next = 0;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        auto found = std::find(merged.pages.begin() + static_cast<std::ptrdiff_t>(next), merged.pages.end(), mine[i]);
+        size_t at = static_cast<size_t>(found - merged.pages.begin());
+        if (found == merged.pages.end()) {
+            at = next;
+            merged.pages.insert(merged.pages.begin() + static_cast<std::ptrdiff_t>(at), mine[i]);
+            if (merged.current >= at) ++merged.current;
+        }
+        if (i == currentMine) merged.current = at;
+        next = at + 1;
+    }
+}
+
 uint64_t PageHash(std::u16string_view text) {
     uint64_t hash = 14695981039346656037ull;
     for (char16_t unit : text) {

@@ -37,6 +37,11 @@ MergedPages MergePages(const std::vector<uint64_t>& base, const PageTexts& mine,
                        size_t currentMine);
 MergedPages MergePages(const PageTexts& base, const PageTexts& mine, const PageTexts& theirs, size_t currentMine);
 
+// Puts back every page of `mine` the merge left out, right after the page that came before it
+// here: for a file that looked cut short, where a page missing on the other side is more likely
+// lost in the copy than deleted.  The page that was current here stays current.
+void KeepEveryPageOf(const PageTexts& mine, size_t currentMine, MergedPages& merged);
+
 // What became of the page texts this side replaced.  Another copy of the note writes its
 // file from the version of this one it last received, so a page it did not touch can come
 // back as an older text of a page that was typed on here since.  Such a page is an old

@@ -86,7 +86,8 @@ PageStore::FileCheck PageStore::CheckFile(PageBook& book) {
         fileChanged_ = true;
         return FileCheck::Same;
     }
-    if (LooksUnfinished(onDisk, base_.hasPages)) {
+    const bool unfinished = LooksUnfinished(onDisk, base_.hasPages);
+    if (unfinished) {
         if (!unsettled_ || unsettled_->first != stamp) unsettled_ = {stamp, now_()};
         if (now_() - unsettled_->second < kSettleTime) return FileCheck::Unsettled;
     }
@@ -106,8 +107,10 @@ PageStore::FileCheck PageStore::CheckFile(PageBook& book) {
     onDisk = {};
     std::vector<std::u16string> mine = BookTexts(book);
     // Pages the other side wrote from an older version of this note are not its edits.
-    MergedPages merged = MergePages(base_.pages, mine, history_.Freshen(written, base_.pages, mine),
-                                    static_cast<size_t>(std::max(book.CurrentPage(), 1) - 1));
+    const size_t current = static_cast<size_t>(std::max(book.CurrentPage(), 1) - 1);
+    MergedPages merged = MergePages(base_.pages, mine, history_.Freshen(written, base_.pages, mine), current);
+    // A file that stayed cut short is taken in, but nothing of this side goes with what it lacks.
+    if (unfinished) KeepEveryPageOf(mine, current, merged);
     mine.clear();
     book.SetPages(merged.pages, static_cast<int32_t>(merged.current) + 1);
     savedHashes_ = BookHashes(book);

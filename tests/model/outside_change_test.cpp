@@ -146,6 +146,22 @@ TEST_P(OutsideChange, AFileLeftCutShortIsTakenInOnceItHasSettled) {
     EXPECT_EQ(ReadFile(File()), cut);
 }
 
+// A copy that broke off and stayed so (a sync client stopped mid-write): what it lacks is no
+// instruction to delete, and its half page does not replace the whole one.
+TEST_P(OutsideChange, PagesAFileLeftCutShortLacksAreKept) {
+    auto note = StartOn("a||b||page three||page four||", "4");
+    note->book.PreviousPage(); // on page 3
+    const std::string cut = kHead + kContent + "a||B||page th";
+    WriteFile(File(), cut);
+    EXPECT_EQ(Tick(*note), SaveOutcome::Unchanged);
+    clock += std::chrono::seconds(6);
+    Tick(*note);
+    EXPECT_EQ(note->Texts(), (Texts{u"a", u"b", u"page three", u"page four", u"B", u"page th"}));
+    EXPECT_EQ(note->book.CurrentPage(), 3) << "the page that was on screen";
+    EXPECT_EQ(Content(), "a||b||page three||page four||B||page th||");
+    EXPECT_EQ(Tick(*note), SaveOutcome::Unchanged) << "saved once";
+}
+
 // A file that goes away (a sync client replacing it slowly, a user's mistake) is no instruction
 // to drop every page: the note waits a moment, then writes its pages back.
 TEST_P(OutsideChange, AFileThatGoesAwayIsWrittenBackNotTakenIn) {
