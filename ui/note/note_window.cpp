@@ -51,7 +51,7 @@ RunningNote* ProgramOf(HWND hwnd) {
 
 // Run after every change of a page's text, when the caret has its new place; a hidden notice
 // is placed too, so that it comes up where it should.
-void KeepSaveNoticeOffTheCaret(RunningNote& program) {
+void MoveSaveNoticeFromTheTypedLine(RunningNote& program) {
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
     HWND sheet = program.note.controls.sheet;
@@ -274,7 +274,7 @@ void OnCommand(RunningNote& program, WORD id, WORD code, HWND child) {
     if (code == EN_SETFOCUS) return OnGotFocus(program);
     if (code == EN_CHANGE) {
         OnPageEditorChange(child);
-        KeepSaveNoticeOffTheCaret(program);
+        MoveSaveNoticeFromTheTypedLine(program);
     }
 }
 

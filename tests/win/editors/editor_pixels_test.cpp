@@ -303,9 +303,9 @@ void PrintTo(const NoticeCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class NoticeOverEditor : public testing::TestWithParam<NoticeCase> {};
+class NoticeAbovePage : public testing::TestWithParam<NoticeCase> {};
 
-TEST_P(NoticeOverEditor, StaysOverTheTextAndLeavesNoTrace) {
+TEST_P(NoticeAbovePage, StaysOverTheTextAndLeavesNoTrace) {
     const NoticeCase& c = GetParam();
     SheetHost host;
     HWND editor = host.ShowEditor(Lines(20));
@@ -405,12 +405,12 @@ const NoticeCase kNoticeCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Actions, NoticeOverEditor, testing::ValuesIn(kNoticeCases),
+INSTANTIATE_TEST_SUITE_P(Actions, NoticeAbovePage, testing::ValuesIn(kNoticeCases),
                          [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 // The editor's erase comes on its own when Windows asks for it at once (RDW_ERASENOW, a window
 // shown or moved): already then, before the text is drawn again, the notice is on the screen.
-TEST(NoticeOverEditorErase, TheEraseAloneKeepsTheNotice) {
+TEST(NoticeAbovePageErase, TheEraseAloneKeepsTheNotice) {
     SheetHost host;
     HWND editor = host.ShowEditor(Lines(20));
     HWND notice = AddNotice(host);
@@ -425,7 +425,7 @@ TEST(NoticeOverEditorErase, TheEraseAloneKeepsTheNotice) {
 // The notice's own paint draws nothing over the editor (its text there comes from the editor's
 // paint, and smoothed text blended twice would come out heavier): repainting the notice alone
 // changes no pixel.
-TEST(NoticeOverEditorErase, TheNoticesOwnPaintChangesNothing) {
+TEST(NoticeAbovePageErase, TheNoticesOwnPaintChangesNothing) {
     SheetHost host;
     host.ShowEditor(Lines(20));
     HWND notice = AddNotice(host);
