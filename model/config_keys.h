@@ -11,6 +11,8 @@ inline constexpr std::string_view kPageCount = "\xd7\xdc\xd2\xb3\xca\xfd"; // �
 // Names the pages of 内容 that are stored escaped (see docs/file-format.md).  Absent when
 // every page is stored verbatim, so a plain note keeps the original two-key layout.
 inline constexpr std::string_view kEscapedPages = "\xd7\xaa\xd2\xe5\xd2\xb3"; // 转义页
+// Each page's identity and history, and the pages deleted lately (see page_versions.h).
+inline constexpr std::string_view kPageVersions = "\xd2\xb3\xb0\xe6\xb1\xbe"; // 页版本
 
 inline constexpr std::string_view kSettingsSection = "\xd7\xd4\xb6\xa8\xd2\xe5";   // 自定义
 inline constexpr std::string_view kBackground = "\xb1\xb3\xbe\xb0";                // 背景

@@ -49,8 +49,21 @@ void PageBook::AppendEditor() {
     *changed_ = true; // the page count changed
 }
 
+PageId PageBook::NewId() {
+    for (;;) {
+        PageId id = idSource_();
+        if (id != 0 && std::find(ids_.begin(), ids_.end(), id) == ids_.end()) return id;
+    }
+}
+
+void PageBook::SetIds(std::vector<PageId> ids) {
+    if (ids.size() == ids_.size()) ids_ = std::move(ids);
+}
+
 void PageBook::NewPage() {
+    const PageId id = NewId();
     if (currentPage_ < pageCount_) {
+        ids_.insert(ids_.begin() + currentPage_, id);
         ++pageCount_;
         AppendEditor();
         for (int32_t k = pageCount_; k >= currentPage_ + 2; --k)
@@ -59,6 +72,7 @@ void PageBook::NewPage() {
         ShowOnly(currentPage_);
         Editor(currentPage_).SetText(u"");
     } else {
+        ids_.push_back(id);
         ++pageCount_;
         currentPage_ = pageCount_;
         AppendEditor();
@@ -76,6 +90,7 @@ void PageBook::DeletePage() {
         CommonEnding();
         return;
     }
+    ids_.erase(ids_.begin() + (currentPage_ - 1));
     if (currentPage_ == pageCount_) {
         PageEditor& removed = Editor(pageCount_);
         removed.SetText(u"");
@@ -105,26 +120,61 @@ void PageBook::CommonEnding() {
     services_.savePages();
 }
 
-void PageBook::SetPages(const std::vector<std::u16string>& texts, int32_t current) {
+void PageBook::SetPages(const std::vector<std::u16string>& texts, const std::vector<PageId>& ids, int32_t current) {
     const auto count = static_cast<int32_t>(std::max<size_t>(texts.size(), 1));
     current = std::clamp(current, 1, count);
-    if (currentPage_ >= 1 && currentPage_ != current) Editor(currentPage_).Hide();
+    std::vector<PageId> newIds = ids;
+    if (newIds.size() != static_cast<size_t>(count)) {
+        newIds.clear();
+        for (int32_t k = 0; k < count; ++k)
+            newIds.push_back(NewId());
+    }
     if (count != pageCount_) *changed_ = true;
-    while (static_cast<int32_t>(editors_.size()) < count)
+
+    // The editor on screen goes where its page went: its window keeps the caret and the undo.
+    std::unique_ptr<PageEditor> shown;
+    PageEditor* onScreen = currentPage_ >= 1 ? &Editor(currentPage_) : nullptr;
+    bool hadFocus = false;
+    size_t shownAt = 0;
+    if (onScreen) {
+        hadFocus = Editor(currentPage_).HasFocus();
+        auto it = std::find(newIds.begin(), newIds.end(), ids_[static_cast<size_t>(currentPage_ - 1)]);
+        if (it != newIds.end()) {
+            shownAt = static_cast<size_t>(it - newIds.begin());
+            shown = std::move(editors_[static_cast<size_t>(currentPage_ - 1)]);
+            editors_.erase(editors_.begin() + (currentPage_ - 1));
+        }
+    }
+    const size_t others = static_cast<size_t>(count) - (shown ? 1 : 0);
+    while (editors_.size() < others)
         AppendEditor();
-    editors_.resize(static_cast<size_t>(count));
+    // Editors dropped at the end take their windows with them: the one on screen is hidden first.
+    for (size_t k = others; k < editors_.size(); ++k)
+        editors_[k]->Hide();
+    editors_.resize(others);
+    if (shown) editors_.insert(editors_.begin() + static_cast<std::ptrdiff_t>(shownAt), std::move(shown));
+    ids_ = std::move(newIds);
     pageCount_ = count;
     for (int32_t k = 1; k <= count; ++k) {
         std::u16string_view text = static_cast<size_t>(k) <= texts.size() ? std::u16string_view(texts[k - 1]) : u"";
         if (Editor(k).Text() != text) Editor(k).SetText(text);
     }
+    for (const auto& editor : editors_)
+        if (editor.get() == onScreen && editor.get() != &Editor(current)) editor->Hide();
     currentPage_ = current;
     Editor(currentPage_).Show();
+    if (hadFocus && !Editor(currentPage_).HasFocus()) Editor(currentPage_).Focus();
     services_.setCounter(CounterText());
 }
-
-void PageBook::InsertPagesBefore(const std::vector<std::u16string>& texts) {
+void PageBook::InsertPagesBefore(const std::vector<std::u16string>& texts, const std::vector<PageId>& ids) {
     if (texts.empty()) return;
+    std::vector<PageId> frontIds = ids;
+    if (frontIds.size() != texts.size()) {
+        frontIds.clear();
+        for (size_t k = 0; k < texts.size(); ++k)
+            frontIds.push_back(NewId());
+    }
+    ids_.insert(ids_.begin(), frontIds.begin(), frontIds.end());
     const bool wasEmpty = pageCount_ == 0;
     std::vector<std::unique_ptr<PageEditor>> front;
     front.reserve(texts.size());

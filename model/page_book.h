@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     // Implementations report the change (ReportChange).
     virtual void SetText(std::u16string_view text) = 0;
     virtual void Focus() = 0;
+    // Whether the keyboard is in this editor: a page moved by a merge takes it along.
+    virtual bool HasFocus() const { return false; }
 
     // Every change of the text, by SetText or by the user, is reported to the book that holds
     // the editor as it happens: an idle note is then checked without visiting any page.
@@ -33,6 +36,10 @@ private:
 };
 
 enum class PageSound { PageTurn, Delete };
+
+// A page's identity: it stays with the page through edits, insertions and deletions before
+// it, and travels in the file, so that two copies of the note can tell which page is which.
+using PageId = uint64_t;
 
 struct PageBookServices {
     std::function<std::unique_ptr<PageEditor>()> createEditor; // a hidden, empty, see-through editor
@@ -60,17 +67,26 @@ public:
         for (int32_t page = 1; page <= pageCount_; ++page)
             f(Editor(page));
     }
+    PageId Id(int32_t page) const { return ids_.at(static_cast<size_t>(page - 1)); }
+    const std::vector<PageId>& Ids() const { return ids_; }
+    // Gives the pages these identities (one per page; the stored ones, after a load).
+    void SetIds(std::vector<PageId> ids);
+    // A fresh identity, unlike any other page's (random; tests seed it).
+    PageId NewId();
+    void SeedIds(uint64_t seed) { idSource_.seed(seed); }
     // Editors in the list; one less than the page count while NewPage is creating an editor.
     size_t EditorCount() const { return editors_.size(); }
 
-    // Makes the book hold these texts (at least one page) and shows the given page (limited to
-    // the book).  Editors already there keep their place and are given a text only where it
-    // differs, so the page on screen keeps its caret when its text stays; editors are made or
-    // dropped at the end.  Plays nothing and saves nothing.
-    void SetPages(const std::vector<std::u16string>& texts, int32_t current);
-    // Puts pages with these texts in front of the book's own, which keep their editors; the
-    // page on screen stays on screen.  Plays nothing and saves nothing.
-    void InsertPagesBefore(const std::vector<std::u16string>& texts);
+    // Makes the book hold these pages (texts and identities, at least one page; no ids gives
+    // fresh ones) and shows the given page (limited to the book).  The page on screen keeps its
+    // editor wherever its identity moved, so the keyboard, the caret and the undo stay with the
+    // text being typed; other editors keep their place and are given a text only where it
+    // differs; editors are made or dropped at the end.  When the page on screen changes, the
+    // new one takes the keyboard if the old one had it.  Plays nothing and saves nothing.
+    void SetPages(const std::vector<std::u16string>& texts, const std::vector<PageId>& ids, int32_t current);
+    // Puts pages with these texts (and identities) in front of the book's own, which keep
+    // their editors; the page on screen stays on screen.  Plays nothing and saves nothing.
+    void InsertPagesBefore(const std::vector<std::u16string>& texts, const std::vector<PageId>& ids);
 
     // While the stored pages are being rebuilt, NewPage only appends: it neither shows, hides
     // nor focuses an editor, sets no counter and saves nothing.  Ending the rebuild shows and
@@ -93,6 +109,8 @@ private:
     int32_t pageCount_ = 0;
     int32_t currentPage_ = 0;
     std::vector<std::unique_ptr<PageEditor>> editors_;
+    std::vector<PageId> ids_; // page order, like editors_ once NewPage has made its editor
+    std::mt19937_64 idSource_{std::random_device{}()};
     bool rebuilding_ = false;
     // On the heap, so that the editors' pointer to it survives a move of the book.
     std::unique_ptr<bool> changed_ = std::make_unique<bool>(false);

@@ -60,6 +60,8 @@ bool HasLoneHighByte(std::string_view bytes, const TextCodec& codec) {
 
 // CRC-32 (the zip polynomial) of a stored item: ties an entry of the escaped-page list to the
 // item it was written for.
+} // namespace
+
 uint32_t ItemChecksum(std::string_view bytes) {
     uint32_t crc = 0xFFFFFFFFu;
     for (char c : bytes) {
@@ -70,6 +72,7 @@ uint32_t ItemChecksum(std::string_view bytes) {
     return ~crc;
 }
 
+namespace {
 std::string ChecksumText(uint32_t crc) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out(8, '0');
@@ -240,71 +243,57 @@ void AppendEscapedEntry(std::string& list, int32_t page, std::string_view item) 
 } // namespace
 
 StoredDigest DigestOf(const StoredPages& stored) {
-    return {TextHash(stored.content), stored.count, stored.escaped};
+    return {TextHash(stored.content), stored.count, stored.escaped, TextHash(stored.versions)};
 }
 
-// The same as DigestOf(EncodePages(book)), page by page, without building the whole encoded
-// book (a long note would need a second copy of itself).
-StoredDigest DigestOf(const PageBook& book, const TextCodec& codec) {
-    StoredDigest digest;
-    digest.count = IntToText(book.PageCount());
-    uint64_t hash = TextHash({});
-    auto feed = [&hash](std::string_view bytes) {
-        for (char c : bytes) {
-            hash ^= static_cast<unsigned char>(c);
-            hash *= 1099511628211ull;
-        }
-    };
-    for (int32_t k = 1; k <= book.PageCount(); ++k) {
-        bool escaped = false;
-        std::string item = EncodeItem(book.Editor(k).Text(), k == 1, codec, escaped);
-        if (escaped) AppendEscapedEntry(digest.escaped, k, item);
-        feed(item);
-        feed(kSeparator);
-    }
-    digest.content = hash;
-    return digest;
-}
-
-StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints) {
+StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints,
+                        std::vector<uint32_t>* checksums) {
     StoredPages stored;
     stored.count = IntToText(book.PageCount());
     if (fingerprints) fingerprints->clear();
+    if (checksums) checksums->clear();
     for (int32_t k = 1; k <= book.PageCount(); ++k) {
         const std::u16string text = book.Editor(k).Text();
         if (fingerprints) fingerprints->push_back(PageHash(text));
         bool escaped = false;
         std::string item = EncodeItem(text, k == 1, codec, escaped);
         if (escaped) AppendEscapedEntry(stored.escaped, k, item);
+        if (checksums) checksums->push_back(ItemChecksum(item));
         stored.content += item;
         stored.content += kSeparator;
     }
     return stored;
 }
 
+namespace {
+// A positive count takes that many items (the surplus is dropped; a count beyond the items
+// makes no empty pages of its own).  A count that is missing, zero, negative or not a number
+// is damage, not an instruction to throw the text away: the items are the pages.
+size_t PagesTaken(const StoredPages& stored, size_t items) {
+    const int32_t count = TextToInt(stored.count);
+    return count > 0 && static_cast<size_t>(count) < items ? static_cast<size_t>(count) : items;
+}
+} // namespace
+
+std::vector<uint32_t> StoredItemChecksums(const StoredPages& stored) {
+    auto items = SplitOnSeparator(stored.content, kSeparator);
+    std::vector<uint32_t> checksums;
+    const size_t total = PagesTaken(stored, items.size());
+    for (size_t i = 0; i < total; ++i)
+        checksums.push_back(ItemChecksum(items[i]));
+    return checksums;
+}
+
 void ForEachStoredPage(const StoredPages& stored, const TextCodec& codec,
                        const std::function<void(std::u16string)>& visit) {
     auto items = SplitOnSeparator(stored.content, kSeparator);
     auto entries = ParsePageList(stored.escaped);
-    // A positive count takes that many items (the surplus is dropped; a count beyond the items
-    // makes no empty pages of its own).  A count that is missing, zero, negative or not a number
-    // is damage, not an instruction to throw the text away: the items are the pages.
-    const int32_t count = TextToInt(stored.count);
-    size_t total = items.size();
-    if (count > 0 && static_cast<size_t>(count) < total) total = static_cast<size_t>(count);
+    const size_t total = PagesTaken(stored, items.size());
     if (total == 0) visit(std::u16string());
     for (size_t i = 0; i < total; ++i) {
         bool isEscaped = ListedAsEscaped(entries, static_cast<int32_t>(i + 1), items[i]);
         visit(isEscaped ? UnescapePage(items[i], codec) : codec.FromAnsi(items[i]));
     }
-}
-
-std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec) {
-    std::vector<std::u16string> pages;
-    ForEachStoredPage(StoredPages{std::string(content), "", std::string(escaped)}, codec,
-                      [&pages](std::u16string text) { pages.push_back(std::move(text)); });
-    if (content.empty()) pages.clear();
-    return pages;
 }
 
 std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const TextCodec& codec) {

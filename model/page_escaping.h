@@ -14,9 +14,10 @@ class TextCodec;
 
 // The stored form of a book, as the three values of section 内容.
 struct StoredPages {
-    std::string content; // 内容
-    std::string count;   // 总页数
-    std::string escaped; // 转义页; empty when every page is verbatim
+    std::string content;  // 内容
+    std::string count;    // 总页数
+    std::string escaped;  // 转义页; empty when every page is verbatim
+    std::string versions; // 页版本; empty in a file written without it
     bool operator==(const StoredPages&) const = default;
 };
 
@@ -26,16 +27,20 @@ struct StoredDigest {
     uint64_t content = 0; // TextHash of 内容
     std::string count;
     std::string escaped;
+    uint64_t versions = 0; // TextHash of 页版本
     bool operator==(const StoredDigest&) const = default;
 };
 
-// With fingerprints, also the PageHash of every page, from the same reading of the texts.
-StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints = nullptr);
+// With fingerprints, also the PageHash of every page, from the same reading of the texts; with
+// checksums, the ItemChecksum of every page's item.  页版本 is left for the caller.
+StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints = nullptr,
+                        std::vector<uint32_t>* checksums = nullptr);
 StoredDigest DigestOf(const StoredPages& stored);
-// DigestOf(EncodePages(book, codec)), without the encoded copy.
-StoredDigest DigestOf(const PageBook& book, const TextCodec& codec);
-// Page texts from a stored 内容 value and 转义页 list (the items of the split, decoded).
-std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec);
+// The CRC-32 (zip) of a page's item as stored: ties 转义页 and 页版本 entries to their item.
+uint32_t ItemChecksum(std::string_view item);
+// The ItemChecksum of each item that StoredPageTexts takes as a page (none for a file without
+// pages).
+std::vector<uint32_t> StoredItemChecksums(const StoredPages& stored);
 // The pages a stored book opens with: the decoded items as far as 总页数 reaches, at least one.
 std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const TextCodec& codec);
 // The same one page at a time, so that a long note is never held twice.

@@ -6,16 +6,11 @@
 #include "model/text_services.h"
 
 #include <algorithm>
+#include <random>
+#include <unordered_set>
 #include <utility>
 
 namespace {
-std::vector<std::u16string> BookTexts(const PageBook& book) {
-    std::vector<std::u16string> texts;
-    texts.reserve(static_cast<size_t>(book.PageCount()));
-    book.ForEachPage([&texts](const PageEditor& page) { texts.push_back(page.Text()); });
-    return texts;
-}
-
 std::vector<uint64_t> BookHashes(const PageBook& book) {
     std::vector<uint64_t> hashes;
     hashes.reserve(static_cast<size_t>(book.PageCount()));
@@ -27,8 +22,153 @@ constexpr std::chrono::seconds kSettleTime{5};
 } // namespace
 
 PageStore::PageStore(ConfigStore& store, const TextCodec& codec)
-    : store_(store), codec_(codec), now_([] { return std::chrono::steady_clock::now(); }) {
+    : store_(store), codec_(codec), now_([] { return std::chrono::steady_clock::now(); }),
+      me_(static_cast<ComputerId>(std::random_device{}())), today_([] {
+          using namespace std::chrono;
+          return static_cast<int32_t>(duration_cast<days>(system_clock::now().time_since_epoch()).count());
+      }) {
     base_.digest = DigestOf(StoredPages{}); // no file, as far as anyone knows yet
+}
+
+void PageStore::StampEdits(const PageBook& book) {
+    for (int32_t k = 1; k <= book.PageCount(); ++k) {
+        const uint64_t hash = PageHash(book.Editor(k).Text());
+        auto [it, fresh] = versions_.try_emplace(book.Id(k));
+        if (fresh || it->second.hash != hash) {
+            it->second.version.Bump(me_);
+            it->second.hash = hash;
+        }
+    }
+    if (versions_.size() == static_cast<size_t>(book.PageCount())) return;
+    const std::unordered_set<PageId> inBook(book.Ids().begin(), book.Ids().end());
+    for (auto it = versions_.begin(); it != versions_.end();) {
+        if (inBook.count(it->first)) {
+            ++it;
+            continue;
+        }
+        deleted_.push_back({it->first, it->second.version, today_()});
+        it = versions_.erase(it);
+    }
+    TrimDeleted(deleted_);
+}
+
+std::vector<VersionedPage> PageStore::Versioned(const PageBook& book) const {
+    std::vector<VersionedPage> pages;
+    pages.reserve(static_cast<size_t>(book.PageCount()));
+    for (int32_t k = 1; k <= book.PageCount(); ++k) {
+        auto it = versions_.find(book.Id(k));
+        pages.push_back(
+            {book.Id(k), it != versions_.end() ? it->second.version : VersionVector{}, book.Editor(k).Text()});
+    }
+    return pages;
+}
+
+std::optional<StoredVersions> PageStore::MatchingVersions(const StoredPages& stored) const {
+    if (stored.versions.empty()) return std::nullopt;
+    std::optional<StoredVersions> versions = ParseVersions(stored.versions);
+    if (!versions) return std::nullopt;
+    const std::vector<uint32_t> checksums = StoredItemChecksums(stored);
+    if (checksums.size() != versions->pages.size()) return std::nullopt;
+    std::unordered_set<PageId> ids;
+    for (size_t k = 0; k < checksums.size(); ++k)
+        if (checksums[k] != versions->pages[k].checksum || !ids.insert(versions->pages[k].id).second)
+            return std::nullopt;
+    return versions;
+}
+
+void PageStore::PutPages(PageBook& book, const std::vector<VersionedPage>& pages, size_t current) {
+    std::vector<std::u16string> texts;
+    std::vector<PageId> ids;
+    texts.reserve(pages.size());
+    ids.reserve(pages.size());
+    versions_.clear();
+    for (const VersionedPage& page : pages) {
+        texts.push_back(page.text);
+        ids.push_back(page.id);
+        versions_[page.id] = {PageHash(page.text), page.version};
+    }
+    book.SetPages(texts, ids, static_cast<int32_t>(current) + 1);
+}
+
+StoredPages PageStore::Encode(PageBook& book) {
+    StampEdits(book);
+    std::vector<uint32_t> checksums;
+    StoredPages stored = EncodePages(book, codec_, nullptr, &checksums);
+    StoredVersions versions;
+    versions.pages.reserve(checksums.size());
+    // A note no page of which was changed, added or deleted since it came from a file without
+    // 页版本 is stored without it too: reading gives every page the same identity again.
+    bool derivable = deleted_.empty();
+    for (int32_t k = 1; k <= book.PageCount(); ++k) {
+        const VersionVector& version = versions_[book.Id(k)].version;
+        derivable = derivable && version.Empty() &&
+                    book.Id(k) == StoredPageId(static_cast<size_t>(k - 1), book.Editor(k).Text());
+        versions.pages.push_back({book.Id(k), version, checksums[static_cast<size_t>(k - 1)]});
+    }
+    versions.deleted = deleted_;
+    if (!derivable) stored.versions = FormatVersions(versions);
+    return stored;
+}
+
+void PageStore::Merge(PageBook& book, const StoredPages& other, const std::vector<std::u16string>& theirTexts,
+                      bool unfinished) {
+    StampEdits(book);
+    const size_t current = static_cast<size_t>(std::max(book.CurrentPage(), 1) - 1);
+    std::vector<VersionedPage> mine = Versioned(book);
+    if (std::optional<StoredVersions> stored = MatchingVersions(other); stored && !unfinished) {
+        std::vector<VersionedPage> theirs;
+        theirs.reserve(theirTexts.size());
+        for (size_t k = 0; k < theirTexts.size(); ++k)
+            theirs.push_back({stored->pages[k].id, stored->pages[k].version, theirTexts[k]});
+        VersionedMerge merged = MergeVersioned(mine, deleted_, theirs, stored->deleted, current);
+        deleted_ = std::move(merged.deleted);
+        PutPages(book, merged.pages, merged.current);
+        return;
+    }
+
+    // The file's pages have no identities that still match (an older copy of the program or a
+    // text editor wrote it): pages are paired by their texts, against the pages both sides
+    // started from.
+    std::vector<std::u16string> mineTexts;
+    mineTexts.reserve(mine.size());
+    for (const VersionedPage& page : mine)
+        mineTexts.push_back(page.text);
+    MergedPages merged =
+        MergePages(base_.pages, mineTexts, history_.Freshen(theirTexts, base_.pages, mineTexts), current);
+    // A file that stayed cut short is taken in, but nothing of this side goes with what it lacks.
+    if (unfinished) KeepEveryPageOf(mineTexts, current, merged);
+    // Pages of this side keep their identity and version; the other side's are new pages here.
+    std::unordered_multimap<uint64_t, size_t> unused;
+    for (size_t k = 0; k < mine.size(); ++k)
+        unused.emplace(PageHash(mine[k].text), k);
+    std::vector<VersionedPage> pages;
+    std::unordered_set<PageId> taken;
+    for (size_t k = 0; k < merged.pages.size(); ++k) {
+        VersionedPage page{0, {}, std::move(merged.pages[k])};
+        auto range = unused.equal_range(PageHash(page.text));
+        auto best = range.first;
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second < best->second) best = it;
+        if (best != range.second) {
+            page.id = mine[best->second].id;
+            page.version = mine[best->second].version;
+            unused.erase(best);
+        } else {
+            page.id = StoredPageId(k, page.text);
+            while (taken.count(page.id) || std::find(book.Ids().begin(), book.Ids().end(), page.id) != book.Ids().end())
+                page.id = book.NewId();
+        }
+        taken.insert(page.id);
+        pages.push_back(std::move(page));
+    }
+    PutPages(book, pages, merged.current);
+}
+
+bool PageStore::MergeIn(const StoredPages& other, PageBook& book) {
+    if (!HoldsPages(other) || waiting_) return false;
+    Merge(book, other, StoredPageTexts(other, codec_), LooksUnfinished(other, true));
+    known_.reset(); // written at the next save
+    return true;
 }
 
 PageStore::~PageStore() = default;
@@ -104,19 +244,14 @@ PageStore::FileCheck PageStore::CheckFile(PageBook& book) {
     }
 
     const std::vector<std::u16string> written = StoredPageTexts(onDisk, codec_);
-    onDisk = {};
-    std::vector<std::u16string> mine = BookTexts(book);
-    // Pages the other side wrote from an older version of this note are not its edits.
-    const size_t current = static_cast<size_t>(std::max(book.CurrentPage(), 1) - 1);
-    MergedPages merged = MergePages(base_.pages, mine, history_.Freshen(written, base_.pages, mine), current);
-    // A file that stayed cut short is taken in, but nothing of this side goes with what it lacks.
-    if (unfinished) KeepEveryPageOf(mine, current, merged);
-    mine.clear();
-    book.SetPages(merged.pages, static_cast<int32_t>(merged.current) + 1);
+    // Whether or not anything was typed here since the last save, the file is merged, never
+    // taken whole: it may come from a copy that never saw this side's last change.
+    Merge(book, onDisk, written, unfinished);
     savedHashes_ = BookHashes(book);
     base_ = {digest, PageFingerprints(written), true};
     known_ = digest;
-    if (merged.pages != written) return FileCheck::Merged;
+    compareNext_ = true;
+    if (DigestOf(Encode(book)) != digest) return FileCheck::Merged;
     // The book is now what the file holds: nothing to write back.
     book.ClearChanges();
     compareNext_ = false;
@@ -140,14 +275,8 @@ SaveOutcome PageStore::SavePages(PageBook& book, bool force) {
     }
     // The idle case, ten times a second: nothing typed, nobody touched the file.
     if (!force && known_ && !compareNext_ && !book.HasChanges()) return SaveOutcome::Unchanged;
-    if (!force && known_ && compareNext_ && DigestOf(book, codec_) == *known_) {
-        book.ClearChanges();
-        compareNext_ = false;
-        return SaveOutcome::Unchanged;
-    }
-
-    std::vector<uint64_t> hashes;
-    StoredPages stored = EncodePages(book, codec_, &hashes);
+    StoredPages stored = Encode(book);
+    std::vector<uint64_t> hashes = BookHashes(book);
     StoredDigest digest = DigestOf(stored);
     if (!force && known_ && *known_ == digest) {
         book.ClearChanges();
@@ -177,7 +306,8 @@ SaveOutcome PageStore::SavePages(PageBook& book, bool force) {
 }
 
 bool PageStore::ReadStored(StoredPages& stored, FileStamp& stamp) {
-    static constexpr std::string_view kPageKeys[] = {keys::kContent, keys::kPageCount, keys::kEscapedPages};
+    static constexpr std::string_view kPageKeys[] = {keys::kContent, keys::kPageCount, keys::kEscapedPages,
+                                                     keys::kPageVersions};
     stamp = store_.Stamp();
     std::vector<std::optional<std::string>> values;
     FileError error = store_.ReadKeys(keys::kContentSection, kPageKeys, values);
@@ -186,7 +316,8 @@ bool PageStore::ReadStored(StoredPages& stored, FileStamp& stamp) {
         return false;
     }
     readError_ = FileError::None;
-    stored = {std::move(values[0]).value_or(""), std::move(values[1]).value_or(""), std::move(values[2]).value_or("")};
+    stored = {std::move(values[0]).value_or(""), std::move(values[1]).value_or(""), std::move(values[2]).value_or(""),
+              std::move(values[3]).value_or("")};
     return true;
 }
 
@@ -224,8 +355,23 @@ LoadOutcome PageStore::LoadPages(PageBook& book) {
         waiting_ = true;
         return LoadOutcome::Waiting;
     }
+    TakeVersions(onDisk, book, 0, pages.size());
     Adopt(onDisk, std::move(pages), stamp, book);
     return LoadOutcome::Loaded;
+}
+
+void PageStore::TakeVersions(const StoredPages& stored, PageBook& book, size_t first, size_t count) {
+    std::optional<StoredVersions> versions = MatchingVersions(stored);
+    if (versions && versions->pages.size() != count) versions.reset();
+    std::vector<PageId> ids = book.Ids();
+    for (size_t k = 0; k < count && first + k < ids.size(); ++k) {
+        versions_.erase(ids[first + k]);
+        const std::u16string text = book.Editor(static_cast<int32_t>(first + k + 1)).Text();
+        ids[first + k] = versions ? versions->pages[k].id : StoredPageId(k, text);
+        versions_[ids[first + k]] = {PageHash(text), versions ? versions->pages[k].version : VersionVector{}};
+    }
+    if (versions) deleted_ = versions->deleted;
+    book.SetIds(std::move(ids));
 }
 
 namespace {
@@ -246,11 +392,16 @@ LoadOutcome PageStore::RetryLoad(PageBook& book) {
     std::vector<uint64_t> pages = PageFingerprints(stored);
     if (!HoldsText(book)) {
         // Nothing typed meanwhile: the note opens as it would have, on its last page.
-        book.SetPages(stored, static_cast<int32_t>(stored.size()));
+        versions_.clear();
+        book.SetPages(stored, {}, static_cast<int32_t>(stored.size()));
+        TakeVersions(onDisk, book, 0, stored.size());
     } else {
         // What was typed meanwhile follows the stored pages, in the editors it was typed in.
         bool storedIsEmpty = stored.size() == 1 && stored[0].empty();
-        if (!storedIsEmpty) book.InsertPagesBefore(stored);
+        if (!storedIsEmpty) {
+            book.InsertPagesBefore(stored, {});
+            TakeVersions(onDisk, book, 0, stored.size());
+        }
     }
     Adopt(onDisk, std::move(pages), stamp, book);
     return LoadOutcome::Loaded;

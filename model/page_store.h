@@ -6,6 +6,7 @@
 #include "model/config_store.h"
 #include "model/page_escaping.h"
 #include "model/page_merge.h"
+#include "model/page_versions.h"
 #include "model/page_writer.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,9 +45,10 @@ public:
     //
     // When another program changed the file since this one last read or wrote it (another
     // computer's copy of the note, through a sync client), its pages are read first and never
-    // written over unseen: with nothing typed here the book takes them (TakenIn, no write);
-    // otherwise both sides are merged against the pages both started from, and the merge is
-    // written.  A file still being written (cut short, its section gone) is left alone until it
+    // written over unseen: both sides are merged page by page (by the pages' identities and
+    // versions; by their texts against the pages both started from where the file has none);
+    // when the merge is just what the file holds, nothing is written (TakenIn), otherwise the
+    // merge is.  A file still being written (cut short, its section gone) is left alone until it
     // is whole or has stayed so for a few seconds.
     SaveOutcome SavePages(PageBook& book, bool force = false);
 
@@ -78,6 +81,18 @@ public:
 
     // The clock that tells how long a file has looked unfinished (tests set their own).
     void SetClock(std::function<std::chrono::steady_clock::time_point()> now) { now_ = std::move(now); }
+    // This computer, in the pages' versions (random until set), and today (days since 1970),
+    // for the record of deleted pages.
+    void SetComputer(ComputerId computer) { me_ = computer; }
+    void SetToday(std::function<int32_t()> today) { today_ = std::move(today); }
+
+    // Merges pages that another copy of the note stored (a sync engine's conflict copy, a
+    // recovery file) into the book, as an outside change is merged; the next save writes the
+    // result.  False when the values hold no pages.
+    bool MergeIn(const StoredPages& other, PageBook& book);
+
+    // The book as stored, with its pages' identities and versions (for a recovery file).
+    StoredPages Encode(PageBook& book);
 
 private:
     enum class FileCheck { Unreadable, Unsettled, Same, TakenIn, Merged };
@@ -86,6 +101,22 @@ private:
     // One read of section 内容; false when the file exists but could not be read.
     bool ReadStored(StoredPages& stored, FileStamp& stamp);
     void Adopt(const StoredPages& onDisk, std::vector<uint64_t> pages, FileStamp stamp, PageBook& book);
+    // Counts an edit of this computer on every page whose text changed since the last count,
+    // and records the pages deleted since as deleted.
+    void StampEdits(const PageBook& book);
+    // The book's pages with their identities and versions, as StampEdits left them.
+    std::vector<VersionedPage> Versioned(const PageBook& book) const;
+    // The identities and versions the file gives its pages, when they still match 内容.
+    std::optional<StoredVersions> MatchingVersions(const StoredPages& stored) const;
+    // Gives `count` pages read from the file, from page `first` + 1 on, the identities and
+    // versions it stores for them, or, where it has none that match, the identities of their
+    // place and text.
+    void TakeVersions(const StoredPages& stored, PageBook& book, size_t first, size_t count);
+    // Puts merged pages in the book and makes their versions the known ones.
+    void PutPages(PageBook& book, const std::vector<VersionedPage>& pages, size_t current);
+    // Merges the pages of another copy (texts as stored, and what the file says of them).
+    void Merge(PageBook& book, const StoredPages& other, const std::vector<std::u16string>& theirTexts,
+               bool unfinished);
 
     ConfigStore& store_;
     const TextCodec& codec_;
@@ -103,4 +134,13 @@ private:
     FileError lastError_ = FileError::None; // of the last write, without the writer thread
     FileError readError_ = FileError::None; // of the last read, while it fails
     std::unique_ptr<PageWriter> writer_;
+
+    struct KnownPage {
+        uint64_t hash = 0; // PageHash of the text when its version was last counted
+        VersionVector version;
+    };
+    ComputerId me_;
+    std::function<int32_t()> today_;
+    std::unordered_map<PageId, KnownPage> versions_; // every page of the book
+    std::vector<DeletedPage> deleted_;
 };

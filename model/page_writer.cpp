@@ -5,21 +5,22 @@
 #include "model/text_services.h"
 
 namespace {
-std::optional<std::string_view> EscapedValue(const StoredPages& stored) {
-    return stored.escaped.empty() ? std::nullopt : std::optional<std::string_view>(stored.escaped);
+std::optional<std::string_view> ValueOrNone(const std::string& value) {
+    return value.empty() ? std::nullopt : std::optional<std::string_view>(value);
 }
 } // namespace
 
 FileError WriteStored(ConfigStore& store, const StoredPages& stored, const StoredDigest& guard) {
     const KeyChange changes[] = {{keys::kContent, stored.content},
                                  {keys::kPageCount, stored.count},
-                                 {keys::kEscapedPages, EscapedValue(stored)}};
+                                 {keys::kEscapedPages, ValueOrNone(stored.escaped)},
+                                 {keys::kPageVersions, ValueOrNone(stored.versions)}};
     return store.ReplaceKeys(keys::kContentSection, changes, [&guard](const IniDocument& now) {
         auto value = [&now](std::string_view key) {
             return now.Get(keys::kContentSection, key).value_or(std::string());
         };
         return TextHash(value(keys::kContent)) == guard.content && value(keys::kPageCount) == guard.count &&
-               value(keys::kEscapedPages) == guard.escaped;
+               value(keys::kEscapedPages) == guard.escaped && TextHash(value(keys::kPageVersions)) == guard.versions;
     });
 }
 

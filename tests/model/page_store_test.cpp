@@ -17,7 +17,7 @@ TEST_F(PageStoreTest, NoFileStartsWithOneEmptyPageAndWritesTheSpecifiedForm) {
     auto note = Start();
     EXPECT_EQ(note->book.PageCount(), 1);
     EXPECT_EQ(note->counter, "1/1");
-    EXPECT_EQ(ReadFile(File()), PlainFile("||", "1"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("||", "1"));
 }
 
 TEST_F(PageStoreTest, CleanPagesAreWrittenByteForByteInThePlainForm) {
@@ -27,7 +27,7 @@ TEST_F(PageStoreTest, CleanPagesAreWrittenByteForByteInThePlainForm) {
     note->book.NewPage();
     note->book.Editor(3).SetText(u"C \u5185\u5bb9 x|y");
     EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Written);
-    EXPECT_EQ(ReadFile(File()), PlainFile("A||||C \xc4\xda\xc8\xdd x|y||", "3"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("A||||C \xc4\xda\xc8\xdd x|y||", "3"));
 }
 
 struct StoredFileCase {
@@ -123,7 +123,7 @@ TEST_F(PageStoreTest, ADamagedCountKeepsEveryPage) {
         auto note = Start();
         EXPECT_EQ(note->Texts(), (std::vector<std::u16string>{u"a", u"b\\n", u"c"}));
         EXPECT_EQ(note->book.CurrentPage(), 3);
-        EXPECT_EQ(ReadFile(File()), PlainFile("a||b\\n||c||", "3"));
+        EXPECT_EQ(NoteBytes(File()), PlainFile("a||b\\n||c||", "3"));
     }
     // No file, or nothing stored under 内容, is still one empty page.
     for (const std::string& file : {PlainFile("", "0"), PlainFile("", "abc"), kHead}) {
@@ -136,11 +136,11 @@ TEST_F(PageStoreTest, EscapedPagesAreNamedAndTheMarkerGoesWhenNotNeeded) {
     RecordingBook note;
     note.Fill({u"a", u"b\nc", u"d"}, 1);
     pages.SavePages(note.book);
-    EXPECT_EQ(ReadFile(File()),
+    EXPECT_EQ(NoteBytes(File()),
               kHead + kContent + "a||b\\nc||d||\r\n" + kCount + "3\r\n" + kEscaped + "2:FA08418B\r\n");
     note.book.Editor(2).SetText(u"bc");
     pages.SavePages(note.book);
-    EXPECT_EQ(ReadFile(File()), PlainFile("a||bc||d||", "3"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("a||bc||d||", "3"));
 }
 
 // The escaped-page list names items by number; a list that no longer matches its item (another
@@ -173,10 +173,10 @@ TEST_F(PageStoreTest, TabsAreStoredVerbatimWhereTheReaderKeepsThem) {
     RecordingBook note;
     note.Fill({u"a\tb\t", u"\tc"}, 1);
     pages.SavePages(note.book);
-    EXPECT_EQ(ReadFile(File()), PlainFile("a\tb\t||\tc||", "2"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("a\tb\t||\tc||", "2"));
     note.book.Editor(1).SetText(u"\tfirst\tpage");
     pages.SavePages(note.book);
-    EXPECT_EQ(ReadFile(File()),
+    EXPECT_EQ(NoteBytes(File()),
               kHead + kContent + "\\tfirst\tpage||\tc||\r\n" + kCount + "2\r\n" + kEscaped + "1:BB7EAB9A\r\n");
 }
 
@@ -200,7 +200,7 @@ TEST_F(PageStoreTest, StartUpWritesAtMostOnceAndNotAtAllWhenTheFileHoldsTheBook)
     WriteFile(File(), PlainFile("a||b||c||", "2"));
     note = Start();
     EXPECT_EQ(files.Writes(), 1);
-    EXPECT_EQ(ReadFile(File()), PlainFile("a||b||", "2"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("a||b||", "2"));
 }
 
 TEST_F(PageStoreTest, AnIdleNoteWritesNothingAndTakesInAnOutsideChange) {
@@ -220,7 +220,7 @@ TEST_F(PageStoreTest, AnIdleNoteWritesNothingAndTakesInAnOutsideChange) {
     EXPECT_EQ(note->Texts(), (std::vector<std::u16string>{u"someone else", u"and more"}));
     EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
     EXPECT_EQ(files.Writes(), writes);
-    EXPECT_EQ(ReadFile(File()), PlainFile("someone else||and more||", "2"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("someone else||and more||", "2"));
 }
 
 TEST_F(PageStoreTest, PageSavesKeepTheSettingsSection) {
@@ -229,8 +229,8 @@ TEST_F(PageStoreTest, PageSavesKeepTheSettingsSection) {
     auto note = Start();
     note->book.Editor(1).SetText(u"y");
     pages.SavePages(note->book);
-    EXPECT_EQ(ReadFile(File()), "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=blue1\r\n" + PlainFile("y||", "1") +
-                                    "[other]\r\nk=v\r\n");
+    EXPECT_EQ(NoteBytes(File()), "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=blue1\r\n" + PlainFile("y||", "1") +
+                                     "[other]\r\nk=v\r\n");
     EXPECT_EQ(store.Read(keys::kSettingsSection, keys::kBackground), "blue1");
 }
 
@@ -251,12 +251,12 @@ TEST_F(PageStoreTest, AFailedSaveLeavesTheOldFileAndIsRetried) {
                 files.FailAt(op, 1, error, sticky);
                 EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Failed);
                 EXPECT_EQ(pages.LastError(), error);
-                EXPECT_EQ(ReadFile(File()), PlainFile("old||", "1"));
+                EXPECT_EQ(NoteBytes(File()), PlainFile("old||", "1"));
                 EXPECT_FALSE(std::filesystem::exists(File().string() + ".tmp"));
                 EXPECT_EQ(pages.SavePages(note->book), sticky ? SaveOutcome::Failed : SaveOutcome::Written);
                 files.Heal();
                 pages.SavePages(note->book);
-                EXPECT_EQ(ReadFile(File()), PlainFile("new||", "1"));
+                EXPECT_EQ(NoteBytes(File()), PlainFile("new||", "1"));
                 EXPECT_EQ(pages.LastError(), FileError::None);
             }
         }
@@ -267,9 +267,9 @@ TEST_F(PageStoreTest, SingleKeyWritesAreAtomicToo) {
     WriteFile(File(), PlainFile("keep||", "1"));
     files.FailAt(FileOp::Flush, 1, FileError::DiskFull, false);
     EXPECT_FALSE(store.Write(keys::kSettingsSection, keys::kMute, keys::kTrue));
-    EXPECT_EQ(ReadFile(File()), PlainFile("keep||", "1"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("keep||", "1"));
     EXPECT_TRUE(store.Write(keys::kSettingsSection, keys::kMute, keys::kTrue));
-    EXPECT_EQ(ReadFile(File()),
+    EXPECT_EQ(NoteBytes(File()),
               PlainFile("keep||", "1") + "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
 }
 
@@ -296,12 +296,12 @@ TEST_F(PageStoreTest, TheWriterThreadSavesRetriesAndKeepsSettings) {
     pages.StartWriter();
     auto note = Start();
     pages.Flush();
-    EXPECT_EQ(ReadFile(File()), PlainFile("||", "1"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("||", "1"));
 
     note->book.Editor(1).SetText(u"typed");
     EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Written);
     pages.Flush();
-    EXPECT_EQ(ReadFile(File()), PlainFile("typed||", "1"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("typed||", "1"));
     int writes = files.Writes();
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Unchanged);
@@ -313,12 +313,12 @@ TEST_F(PageStoreTest, TheWriterThreadSavesRetriesAndKeepsSettings) {
     pages.SavePages(note->book);
     pages.Flush();
     EXPECT_EQ(pages.LastError(), FileError::DiskFull);
-    EXPECT_EQ(ReadFile(File()), PlainFile("typed||", "1"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("typed||", "1"));
     files.Heal();
     pages.SavePages(note->book); // the next tick tries again
     pages.Flush();
     EXPECT_EQ(pages.LastError(), FileError::None);
-    EXPECT_EQ(ReadFile(File()), PlainFile("while the disk is full||", "1"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("while the disk is full||", "1"));
 
     // Settings written on the window thread while pages are being written are never lost.
     for (int i = 0; i < 50; ++i) {

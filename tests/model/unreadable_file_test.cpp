@@ -52,7 +52,7 @@ TEST_P(WaitingForTheFile, TypedTextFollowsTheStoredPagesAndNothingIsWrittenBefor
         EXPECT_EQ(Tick(*note), LoadOutcome::Waiting);
     EXPECT_EQ(pages.SavePages(note->book, true), SaveOutcome::Waiting);
     EXPECT_EQ(files.Writes(), 0);
-    EXPECT_EQ(ReadFile(File()), kStored);
+    EXPECT_EQ(NoteBytes(File()), kStored);
     EXPECT_EQ(store.Read(keys::kSettingsSection, keys::kMute), keys::kTrue) << "the change is kept meanwhile";
 
     files.Heal();
@@ -63,8 +63,8 @@ TEST_P(WaitingForTheFile, TypedTextFollowsTheStoredPagesAndNothingIsWrittenBefor
     EXPECT_EQ(note->counter, "5/5");
     EXPECT_EQ(note->VisibleCount(), 1);
     EXPECT_EQ(files.Writes(), 1) << "the result is saved once, settings with it";
-    EXPECT_EQ(ReadFile(File()), PlainFile("one||two||three||typed while waiting||and on a new page||", "5") +
-                                    kSettings + "\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
+    EXPECT_EQ(NoteBytes(File()), PlainFile("one||two||three||typed while waiting||and on a new page||", "5") +
+                                     kSettings + "\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
     for (int i = 0; i < 5; ++i)
         Tick(*note);
     EXPECT_EQ(files.Writes(), 1);
@@ -96,7 +96,7 @@ TEST_P(WaitingForTheFile, AFileThatNeverBecomesReadableIsNeverWritten) {
         Tick(note);
     }
     EXPECT_EQ(files.Writes(), 0);
-    EXPECT_EQ(ReadFile(File()), kStored);
+    EXPECT_EQ(NoteBytes(File()), kStored);
     EXPECT_EQ(store.PendingError(), GetParam().error);
     EXPECT_EQ(store.Read(keys::kSettingsSection, keys::kBackground), "red1");
 }
@@ -117,7 +117,7 @@ TEST_F(PageStoreTest, OneFailedReadAtStartUpIsRetriedAtTheNextTick) {
     EXPECT_EQ(pages.LoadPages(note.book), LoadOutcome::Waiting);
     EXPECT_EQ(pages.RetryLoad(note.book), LoadOutcome::Loaded);
     EXPECT_EQ(note.Texts(), (std::vector<std::u16string>{u"one", u"two", u"three"}));
-    EXPECT_EQ(ReadFile(File()), kStored);
+    EXPECT_EQ(NoteBytes(File()), kStored);
 }
 
 // A missing file is a first run, not a file to wait for.
@@ -125,7 +125,7 @@ TEST_F(PageStoreTest, AMissingFileIsAFirstRunNotAWait) {
     files.FailAt(FileOp::Read, 1, FileError::NotFound, false);
     RecordingBook note;
     EXPECT_EQ(pages.LoadPages(note.book), LoadOutcome::Loaded);
-    EXPECT_EQ(ReadFile(File()), PlainFile("||", "1"));
+    EXPECT_EQ(NoteBytes(File()), PlainFile("||", "1"));
 }
 
 // Settings changed while the file is locked later on are kept and written when it can be.
@@ -138,12 +138,12 @@ TEST_F(PageStoreTest, ASettingWrittenWhileTheFileIsLockedIsWrittenLater) {
     EXPECT_EQ(store.Read(keys::kSettingsSection, keys::kBackground), "green1");
     EXPECT_EQ(store.Read(keys::kSettingsSection, keys::kBar), "") << "a key never read reads empty";
     EXPECT_EQ(store.WritePending(), FileError::Locked);
-    EXPECT_EQ(ReadFile(File()), kStored);
+    EXPECT_EQ(NoteBytes(File()), kStored);
 
     files.Heal();
     EXPECT_EQ(store.WritePending(), FileError::None);
     EXPECT_EQ(store.PendingError(), FileError::None);
-    EXPECT_EQ(ReadFile(File()),
+    EXPECT_EQ(NoteBytes(File()),
               PlainFile("one||two||three||", "3") +
                   "[\xd7\xd4\xb6\xa8\xd2\xe5]\r\n\xb1\xb3\xbe\xb0=green1\r\n\xbe\xb2\xd2\xf4=\xd5\xe6\r\n");
 
@@ -153,7 +153,7 @@ TEST_F(PageStoreTest, ASettingWrittenWhileTheFileIsLockedIsWrittenLater) {
     note->book.Editor(1).SetText(u"changed");
     EXPECT_EQ(pages.SavePages(note->book), SaveOutcome::Written);
     EXPECT_EQ(store.PendingError(), FileError::None);
-    EXPECT_NE(ReadFile(File()).find("\xb1\xb3\xbe\xb0=x1\r\n"), std::string::npos);
+    EXPECT_NE(NoteBytes(File()).find("\xb1\xb3\xbe\xb0=x1\r\n"), std::string::npos);
 }
 
 // A guarded write replaces nothing that another program changed since it was read.
@@ -165,9 +165,9 @@ TEST_F(PageStoreTest, AGuardedWriteLeavesAFileChangedSinceAlone) {
             [expected](const IniDocument& now) { return now.Get(keys::kContentSection, keys::kContent) == expected; };
     };
     EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, holds("one||two||")), FileError::Changed);
-    EXPECT_EQ(ReadFile(File()), kStored);
+    EXPECT_EQ(NoteBytes(File()), kStored);
     EXPECT_EQ(store.ReplaceKeys(keys::kContentSection, change, holds("one||two||three||")), FileError::None);
-    EXPECT_EQ(ReadFile(File()), PlainFile("mine||", "1") + kSettings);
+    EXPECT_EQ(NoteBytes(File()), PlainFile("mine||", "1") + kSettings);
 }
 
 } // namespace
