@@ -31,7 +31,7 @@ public:
         return FileError::None;
     }
     FileStamp Stamp(const std::filesystem::path&) override {
-        return {true, file.size(), static_cast<int64_t>(version)};
+        return {true, file.size(), static_cast<int64_t>(version), 0};
     }
     FileError CreateTemp(const std::filesystem::path&) override {
         temp.clear();

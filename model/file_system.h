@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class FileError {
     None,
@@ -22,6 +23,7 @@ struct FileStamp {
     bool exists = false;
     uint64_t size = 0;
     int64_t modified = 0; // platform ticks; only compared for equality
+    uint64_t file = 0;    // which file it is (inode, file index): a file moved over it is another
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -40,6 +42,12 @@ public:
     virtual FileError Close() = 0;
     virtual FileError Replace(const std::filesystem::path& temp, const std::filesystem::path& target) = 0;
     virtual void Remove(const std::filesystem::path& path) = 0;
+
+    // The folder's files (none when it cannot be listed), a move that never replaces, and a
+    // folder made where missing: for the copies that other programs leave beside the note.
+    virtual std::vector<std::filesystem::path> List(const std::filesystem::path& folder);
+    virtual FileError Move(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual void CreateFolder(const std::filesystem::path& folder);
 };
 
 // The machine's own file system (POSIX natively, Win32 in the Windows build).

@@ -194,6 +194,21 @@ FileError PageStore::LastError() const {
     return error == FileError::Changed ? FileError::None : error;
 }
 
+bool PageStore::InStep(PageBook& book) {
+    if (waiting_) return false;
+    Flush();
+    CollectWriter();
+    if (LastError() != FileError::None || checkFile_ || !known_ || base_.digest != *known_) return false;
+    if (store_.Stamp() != knownStamp_) {
+        // Settings written since change the stamp, not the pages.
+        StoredPages onDisk;
+        FileStamp stamp;
+        if (!ReadStored(onDisk, stamp) || DigestOf(onDisk) != *known_) return false;
+        knownStamp_ = stamp;
+    }
+    return DigestOf(Encode(book)) == *known_;
+}
+
 bool PageStore::TakeFileChanged() {
     return std::exchange(fileChanged_, false);
 }

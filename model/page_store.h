@@ -61,6 +61,11 @@ public:
     // result is saved once.
     LoadOutcome RetryLoad(PageBook& book);
     bool Waiting() const { return waiting_; }
+    // A file another program is still writing was seen and is left alone for now.
+    bool Unsettled() const { return unsettled_.has_value(); }
+    // Whether the file holds exactly the book (waits for a save under way): nothing typed is
+    // unsaved, and nothing another program wrote is unread.
+    bool InStep(PageBook& book);
 
     // From now on the file is written on a thread of its own, so that saving a long note never
     // holds up typing; only the page texts are read on the caller's thread.

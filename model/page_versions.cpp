@@ -282,7 +282,9 @@ VersionedMerge MergeVersioned(const std::vector<VersionedPage>& mine, const std:
                     const bool mineWins = Wins(m, t);
                     const VersionedPage& winner = mineWins ? m : t;
                     const VersionedPage& loser = mineWins ? t : m;
-                    survivor.page = {winner.id, VersionVector::Max(m.version, t.version), winner.text};
+                    // The page keeps the winner's own version: its text holds none of the
+                    // other side's edit, and an edit made from it must still descend from it.
+                    survivor.page = winner;
                     survivor.conflictCopy =
                         VersionedPage{ConflictCopyId(loser.id, loser.version, loser.text), loser.version, loser.text};
                     survivor.mineLost = !mineWins;

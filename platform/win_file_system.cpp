@@ -48,11 +48,25 @@ public:
     }
 
     FileStamp Stamp(const std::filesystem::path& path) override {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
-        return {true, (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
-                static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                                     data.ftLastWriteTime.dwLowDateTime)};
+        // A handle that asks for no access and shares everything: another program may read,
+        // write, rename or delete the file meanwhile.  Its file index tells a file moved over
+        // this one (what sync clients do) even when size and time stamp come out the same.
+        UniqueFile file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!file || !GetFileInformationByHandle(file.get(), &info)) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
+            return {true, (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                    static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                         data.ftLastWriteTime.dwLowDateTime),
+                    0};
+        }
+        return {true, (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                static_cast<int64_t>((uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                     info.ftLastWriteTime.dwLowDateTime),
+                ((uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow) ^
+                    (uint64_t{info.dwVolumeSerialNumber} << 48)};
     }
 
     FileError CreateTemp(const std::filesystem::path& temp) override {

@@ -21,14 +21,6 @@ struct TempDir {
 inline std::string ReadFile(const std::filesystem::path& path) {
     return ReadBytes(path);
 }
-// The file without its 页版本 line (each page's identity and history, random for pages made
-// here): what the tests of the plain layout compare.
-inline std::string NoteBytes(const std::filesystem::path& path) {
-    std::string bytes = ReadBytes(path);
-    const std::string key = "\r\n\xd2\xb3\xb0\xe6\xb1\xbe=";
-    if (size_t at = bytes.find(key); at != std::string::npos) bytes.erase(at, bytes.find("\r\n", at + 2) - at);
-    return bytes;
-}
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     WriteBytes(path, bytes);
 }

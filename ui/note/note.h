@@ -57,6 +57,9 @@ struct NoteState {
     // Ends the program with exit code 0 after saving pages typed since the last save; tests
     // put a stand-in here.
     std::function<void()> exitProgram;
+    // Asked at exit when the text cannot be written (the reason given, and whether the text
+    // went to a recovery file): true to wait and try again, false to exit anyway.  Tests answer it.
+    std::function<bool(FileError, bool recovered)> askToWait;
 };
 
 // The six toolbar labels in the order the drawer and the skin swatches hide and show them:

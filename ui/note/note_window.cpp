@@ -7,11 +7,11 @@
 #include "assets/skin_table.h"
 #include "model/config_keys.h"
 #include "model/text_codec.h"
+#include "platform/local_data.h"
 #include "platform/window_toolkit.h"
 #include "ui/note/drawer.h"
 #include "ui/controls/label.h"
 #include "ui/controls/picture_control.h"
-#include "ui/note/stored_settings.h"
 #include "ui/note/toolbar.h"
 
 namespace {
@@ -116,27 +116,23 @@ const wchar_t* SaveProblemText(FileError error) {
 
 // What the sheet must say about the file, if anything: that the note waits for a file it
 // cannot read, or why the last save did not reach it.
-std::wstring FileNoticeText(RunningNote& program) {
-    if (program.pages.Waiting() || !program.settingsRead) return L"正在等待配置文件…";
-    // Saves are written on the page writer's thread; what it last found is the state to show.
-    FileError error = program.pages.LastError();
-    if (error == FileError::None) error = program.store.PendingError();
-    return error == FileError::None ? std::wstring() : SaveProblemText(error);
+std::wstring FileNoticeText(const NoteFile& file) {
+    switch (file.Notice()) {
+    case FileNotice::Waiting: return L"正在等待配置文件…";
+    case FileNotice::CannotSave: return SaveProblemText(file.Problem());
+    default: return {};
+    }
 }
 
 // Shows the red notice while the file cannot be read or written; the text stays in the
 // editors and the retries go on until the file takes it.
-void RecordSave(RunningNote& program, SaveOutcome) {
-    std::wstring text = FileNoticeText(program);
+void ShowFileNotice(RunningNote& program) {
+    std::wstring text = FileNoticeText(program.file);
     program.watch.SetPeriod(text.empty() ? kWatchPeriod : kRetryPeriod);
     if (text == program.fileNotice) return;
     program.fileNotice = text;
     if (!text.empty()) SetLabelText(program.note.controls.saveNotice, text);
     ShowLabel(program.note.controls.saveNotice, !text.empty());
-}
-
-void SavePages(RunningNote& program, bool force) {
-    RecordSave(program, program.pages.SavePages(program.book, force));
 }
 
 // Skins, switches and mute as start-up applies them.
@@ -151,28 +147,14 @@ void ApplyStoredSettings(RunningNote& program, const StoredSettings& settings) {
 }
 
 // The stored font reaches the pages only when the file holds one: a first run keeps the
-// template's font.
+// template's.
 void ApplyFontIfStored(RunningNote& program, const StoredFont& font) {
     if (font.Any()) ApplyStoredFont(font, program.book, program.note.keptFont);
 }
 
-// Once a file that could not be read at start-up can be: its pages join the book and its
-// settings are applied as start-up would have (settings changed meanwhile win).
-void TakeInStoredFile(RunningNote& program) {
-    if (program.pages.RetryLoad(program.book) != LoadOutcome::Loaded) return;
-    StoredSettings settings;
-    if (!ReadStoredSettings(program.store, settings)) return; // locked again: the next tick
-    program.settingsRead = true;
-    ApplyStoredSettings(program, settings);
-    ApplyFontIfStored(program, settings.font);
-}
-
 // Settings another program changed in the file (another computer's copy of the note) are
 // applied as start-up applies them; those this program wrote itself are already in place.
-void TakeInOutsideSettings(RunningNote& program) {
-    const StoredSettings before = RememberedSettings(program.store);
-    StoredSettings now;
-    if (!ReadStoredSettings(program.store, now) || now == before) return;
+void ApplyChangedSettings(RunningNote& program, const StoredSettings& before, const StoredSettings& now) {
     NoteState& note = program.note;
     if (now.background != before.background) SetSheetSkin(note, ResolveBackgroundSkin(now.background));
     if (now.bar != before.bar) SetBarSkin(note, ResolveBarSkin(now.bar));
@@ -208,24 +190,11 @@ void OnCreate(RunningNote& program, HWND hwnd) {
     SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (program.note.settingsWindow.create) program.note.settingsWindow.create(program.note, left - 90, top + 30);
-    // One read for the ten settings, and one for the pages: a long note is read twice, not
-    // once a key.  A file that cannot be read gives what a first run has, until it can.
-    StoredSettings settings;
-    program.settingsRead = ReadStoredSettings(program.store, settings);
+    // A file that cannot be read gives what a first run has, until it can.
+    const StoredSettings settings = program.file.Open(program.book);
     ApplyStoredSettings(program, settings);
-    // No page exists yet: this only keeps the stored size and face name.
-    ApplyStoredFont(settings.font, program.book, program.note.keptFont);
-
-    program.pages.LoadPages(program.book);
-    if (!program.settingsRead) {
-        // The file came free between the two reads: its settings are due too.
-        if (!program.pages.Waiting() && ReadStoredSettings(program.store, settings)) {
-            program.settingsRead = true;
-            ApplyStoredSettings(program, settings);
-        }
-    }
     ApplyFontIfStored(program, settings.font);
-    RecordSave(program, SaveOutcome::Unchanged);
+    ShowFileNotice(program);
 }
 
 void OnGotFocus(RunningNote& program) {
@@ -243,10 +212,14 @@ void OnActivate(RunningNote& program, WPARAM wParam) {
 // Also the watch tick: while the file could not be read it is read again, what another
 // program changed in it is taken in, and settings the file could not take are written.
 void OnAutosaveTick(RunningNote& program) {
-    if (program.pages.Waiting() || !program.settingsRead) TakeInStoredFile(program);
-    SavePages(program, false);
-    if (program.pages.TakeFileChanged()) TakeInOutsideSettings(program);
-    program.pages.WriteWaitingSettings();
+    NoteFile::TickReport report = program.file.Tick(program.book);
+    if (report.settings && report.allSettings) {
+        ApplyStoredSettings(program, *report.settings);
+        ApplyFontIfStored(program, report.settings->font);
+    } else if (report.settings) {
+        ApplyChangedSettings(program, report.before, *report.settings);
+    }
+    ShowFileNotice(program);
 }
 
 void OnTimer(RunningNote& program, UINT_PTR id) {
@@ -278,6 +251,17 @@ void OnCommand(RunningNote& program, WORD id, WORD code, HWND child) {
     }
 }
 
+// The question at exit when the text cannot be written: wait for the file, or exit anyway.
+bool AskToWait(HWND owner, FileError reason, bool recovered) {
+    std::wstring text = SaveProblemText(reason);
+    if (reason == FileError::Changed) text = L"无法保存：配置文件正被其他程序写入";
+    text += recovered ? L"\n\n未保存的内容已写入恢复文件，下次启动时会放回便签。"
+                      : L"\n\n未保存的内容也无法写入恢复文件，现在退出会丢失这些内容。";
+    text += L"\n\n是否等待并重试保存？\n选“否”立即退出。";
+    return MessageBoxW(owner, text.c_str(), L"青枫贴", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON1 | MB_SETFOREGROUND) ==
+           IDYES;
+}
+
 void BringToFront(HWND hwnd) {
     ShowWindow(hwnd, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd);
@@ -298,9 +282,9 @@ LRESULT NoteWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS: OnGotFocus(*program); return 0;
     case WM_TIMER: OnTimer(*program, wParam); return 0;
     case WM_COMMAND: OnCommand(*program, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
-    case WM_QUERYENDSESSION: SaveBeforeExit(*program); return TRUE;
+    case WM_QUERYENDSESSION: LeaveNote(*program, false); return TRUE;
     case WM_ENDSESSION:
-        if (wParam) SaveBeforeExit(*program);
+        if (wParam) LeaveNote(*program, false);
         return 0;
     case WM_CLOSE:
         // Alt+F4 on the note ends the program as the settings window's exit button does.
@@ -314,7 +298,7 @@ LRESULT NoteWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 } // namespace
 
 RunningNote::RunningNote(const std::filesystem::path& configPath, FileSystem& files)
-    : store(configPath, files, SystemCodec()), pages(store, SystemCodec()),
+    : file(configPath, files, SystemCodec()), store(file.Store()), pages(file.Pages()),
       book(PageBookServices{
           [this] {
               auto editor =
@@ -326,7 +310,10 @@ RunningNote::RunningNote(const std::filesystem::path& configPath, FileSystem& fi
           [this](const std::string& text) { SetCounterText(note, text); },
           [this](PageSound sound) { PlayPageSound(note, sound); },
           [this] { ShowOnePageNotice(note); },
-          [this] { SavePages(*this, true); },
+          [this] {
+              file.SaveNow(book);
+              ShowFileNotice(*this);
+          },
       }),
       slideOut(kSlideOutTimer, 0), slideBack(kSlideBackTimer, 0), autosave(kAutosaveTimer, kAutosaveBeforeFocus),
       watch(kWatchTimer, kWatchPeriod) {
@@ -334,9 +321,14 @@ RunningNote::RunningNote(const std::filesystem::path& configPath, FileSystem& fi
     note.pages = &pages;
     note.book = &book;
     note.transparency = &transparency;
-    pages.StartWriter();
+    file.SetComputer(ThisComputer(configPath));
+    file.SetRecoveryPlaces({configPath.parent_path() / L"青枫贴恢复.ini", LocalRecoveryPlace(configPath)});
+    file.StartWriter();
+    note.askToWait = [this](FileError reason, bool recovered) {
+        return AskToWait(note.controls.window, reason, recovered);
+    };
     note.exitProgram = [this] {
-        SaveBeforeExit(*this);
+        LeaveNote(*this, true);
         StopClickSounds();
         ExitProcess(0);
     };
@@ -347,13 +339,18 @@ UINT ShowNoteMessage() {
     return message;
 }
 
-void SaveBeforeExit(RunningNote& program) {
-    // A file that could not be read until now gets a last chance to take what was typed.
-    if (program.pages.Waiting()) program.pages.RetryLoad(program.book);
-    if (program.book.PageCount() >= 1) SavePages(program, false);
-    program.pages.WriteWaitingSettings();
-    program.pages.Flush();
-    program.pages.WriteWaitingSettings();
+void LeaveNote(RunningNote& program, bool mayAsk) {
+    // At the end of the Windows session there is little time and no one to ask.
+    const auto patience = std::chrono::milliseconds(mayAsk ? 3000 : 1500);
+    NoteFile::ExitReport report = program.file.Exit(program.book, patience);
+    bool recovered = false;
+    while (!report.safe) {
+        recovered = program.file.WriteRecovery(program.book) || recovered;
+        if (!mayAsk || !program.note.askToWait || !program.note.askToWait(report.reason, recovered)) return;
+        report = program.file.Exit(program.book, patience);
+    }
+    // Saved after all: the recovery file would only bring the same pages back.
+    if (recovered) program.file.DropRecovery();
 }
 
 std::unique_ptr<RunningNote> StartNote(HINSTANCE instance, const std::filesystem::path& configPath, FileSystem& files,

@@ -1,6 +1,7 @@
 #pragma once
 // The note window and the whole start-up: the program's long-lived objects, created once.
 #include "model/config_store.h"
+#include "model/note_file.h"
 #include "model/page_book.h"
 #include "model/page_store.h"
 #include "ui/note/note.h"
@@ -16,8 +17,9 @@
 struct RunningNote {
     RunningNote(const std::filesystem::path& configPath, FileSystem& files);
 
-    ConfigStore store;
-    PageStore pages;
+    NoteFile file;
+    ConfigStore& store; // the file's
+    PageStore& pages;   // the file's
     PngControl transparency;
     EditorWindows editorWindows; // before the book, whose editors use it to the end
     PageBook book;
@@ -27,8 +29,7 @@ struct RunningNote {
     TimerSlot autosave;
     TimerSlot watch; // looks at the file every second; twice a second while it cannot be used
     bool hadFocus = false;
-    bool settingsRead = false; // the stored settings were read and applied (or there were none)
-    std::wstring fileNotice;   // what the save notice says; hidden while empty
+    std::wstring fileNotice; // what the save notice says; hidden while empty
 };
 
 // Runs the program start after InitTransparency: creates the note window (its creation
@@ -42,5 +43,8 @@ inline constexpr wchar_t kNoteWindowClass[] = L"QingFengNote";
 // Sent by a second copy: bring the note to the front.
 UINT ShowNoteMessage();
 
-// Saves the pages when they changed since the last save (exit and session end).
-void SaveBeforeExit(RunningNote& program);
+// The last save, at exit (asking allowed) or at the end of the Windows session (no question):
+// what cannot be written is merged and retried for a moment; then it goes to a recovery file,
+// which the next start takes in, and the user is asked whether to wait for the file.  Returns
+// when the program may end.
+void LeaveNote(RunningNote& program, bool mayAsk);

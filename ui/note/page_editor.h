@@ -2,6 +2,7 @@
 // The page editors: see-through EDIT controls, one per page, cloned from the template editor
 // (编辑框1) on the sheet picture, and the font rules that apply to them.
 #include "model/page_book.h"
+#include "model/stored_settings.h"
 
 #include <windows.h>
 
@@ -63,16 +64,6 @@ std::unique_ptr<PageEditor> MakePageEditor(const PageEditorContext& context);
 // The page book's view of an editor window that already exists.  Destroying it destroys the window.
 std::unique_ptr<PageEditor> WrapPageEditor(HWND editor);
 
-// The six font keys of the file, as it holds them (ANSI text; empty when missing).
-struct StoredFont {
-    std::string size, faceName, bold, underline, strikeout, italic;
-    // Whether the file holds a font at all: a first run keeps the template's.
-    bool Any() const {
-        return !size.empty() || !faceName.empty() || !bold.empty() || !underline.empty() || !strikeout.empty() ||
-               !italic.empty();
-    }
-    bool operator==(const StoredFont&) const = default;
-};
 StoredFont ReadStoredFont(ProfileStore& store);
 
 // Reads the six font keys, keeps size and face name, and applies them to pages 1..count,

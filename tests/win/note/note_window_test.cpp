@@ -305,7 +305,7 @@ TEST_F(NoteTest, AFailingSaveShowsANoticeUntilTheNextGoodSave) {
     Pump(400);
     EXPECT_FALSE(IsWindowVisible(program->note.controls.saveNotice));
     EXPECT_EQ(NoticeRedPixels(ReadScreen(note().controls.sheet)), 0);
-    EXPECT_EQ(ReadBytes(file), PagesFile("new text||", "1"));
+    EXPECT_EQ(NoteBytes(file), PagesFile("new text||", "1"));
 }
 
 // Typed down to the foot of the page while saves fail, the notice moves up out of the caret's

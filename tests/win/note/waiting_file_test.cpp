@@ -5,6 +5,8 @@
 
 #include "ui/controls/picture_control.h"
 
+#include <algorithm>
+
 namespace {
 
 // Holds a file open with no sharing, as the other program does.
@@ -85,15 +87,60 @@ TEST_F(NoteTest, AHeldFileWithNothingTypedOpensOnTheStoredLastPage) {
     EXPECT_EQ(ReadBytes(file), stored) << "the file already held the book";
 }
 
-TEST_F(NoteTest, LeavingWhileTheFileIsHeldWritesNothing) {
+// Exit through the real save path while the file is held: nothing is written over it, the
+// user is asked (with the reason), and what was typed comes back at the next start, once.
+TEST_F(NoteTest, LeavingWhileTheFileIsHeldAsksAndTheNextStartPutsTheTextBack) {
     const std::string stored = PagesFile("one||two||three||", "3");
     WriteBytes(file, stored);
     HeldFile held(file);
     Start();
-    book().Editor(1).SetText(u"typed");
-    SaveBeforeExit(*program);
+    book().Editor(1).SetText(u"typed while held");
+    std::vector<FileError> asked;
+    note().askToWait = [&asked](FileError reason, bool recovered) {
+        asked.push_back(reason);
+        EXPECT_TRUE(recovered);
+        return asked.size() < 2; // wait once, then exit anyway
+    };
+    LeaveNote(*program, true);
     held.Release();
     EXPECT_EQ(ReadBytes(file), stored);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], FileError::Locked);
+    const std::filesystem::path recovery = dir / L"青枫贴恢复.ini";
+    EXPECT_TRUE(std::filesystem::exists(recovery));
+
+    DestroyWindow(program->note.controls.window);
+    program.reset();
+    Start();
+    program->pages.Flush();
+    std::vector<std::u16string> texts;
+    for (int k = 1; k <= book().PageCount(); ++k)
+        texts.push_back(PageText(k));
+    // The recovered page shares no page with the file: where it goes among them is the merge's
+    // choice (the same on every computer).
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"one", u"three", u"two", u"typed while held"}));
+    EXPECT_NE(program->store.Read(keys::kContentSection, keys::kContent).find("typed while held||"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(recovery)) << "taken in once, then kept in the history folder";
+    EXPECT_TRUE(std::filesystem::exists(dir / L"青枫贴历史" / L"青枫贴恢复.ini"));
+}
+
+// The end of the Windows session asks nothing: the text goes to the recovery file.
+TEST_F(NoteTest, TheSessionEndWhileTheFileIsHeldWritesTheRecoveryFileWithoutAsking) {
+    WriteBytes(file, PagesFile("one||", "1"));
+    Start();
+    book().Editor(1).SetText(u"one and more");
+    HeldFile held(file);
+    int asked = 0;
+    note().askToWait = [&asked](FileError, bool) {
+        ++asked;
+        return false;
+    };
+    SendMessageW(note().controls.window, WM_QUERYENDSESSION, 0, 0);
+    SendMessageW(note().controls.window, WM_ENDSESSION, TRUE, 0);
+    held.Release();
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(ReadBytes(dir / L"青枫贴恢复.ini").find("one and more"), std::string::npos);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(WinStoreTest, WritesTheExpectedGbkBytes) {
     ASSERT_EQ(pages.SavePages(note.book), SaveOutcome::Written);
     ASSERT_TRUE(store.Write(keys::kSettingsSection, keys::kBackground, "blue1"));
     ASSERT_TRUE(store.Write(keys::kSettingsSection, keys::kMute, keys::kTrue));
-    EXPECT_EQ(ReadBytes(file), Fixture("three-pages.ini"));
+    EXPECT_EQ(NoteBytes(file), Fixture("three-pages.ini"));
 
     // Line breaks, "||", a leading space and an emoji are kept by the escaped form.
     std::filesystem::remove(file);
@@ -71,7 +71,7 @@ TEST_F(WinStoreTest, WritesTheExpectedGbkBytes) {
     tricky.book.NewPage();
     tricky.book.Editor(2).SetText(u" x|\U0001F600");
     ASSERT_EQ(freshPages.SavePages(tricky.book), SaveOutcome::Written);
-    EXPECT_EQ(ReadBytes(file), Fixture("escaped-pages.ini"));
+    EXPECT_EQ(NoteBytes(file), Fixture("escaped-pages.ini"));
     RecordingBook restarted;
     PageStore(fresh, SystemCodec()).LoadPages(restarted.book);
     EXPECT_EQ(restarted.Texts(), tricky.Texts());

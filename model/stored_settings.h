@@ -2,9 +2,19 @@
 // The settings the note applies at start-up (section 自定义: skins, mute, keep-on-top, font),
 // read in one go: the same state of the file for all ten keys, and one read of it.
 #include "model/config_store.h"
-#include "ui/note/page_editor.h"
 
 #include <string>
+
+// The six font keys of the file, as it holds them (ANSI text; empty when missing).
+struct StoredFont {
+    std::string size, faceName, bold, underline, strikeout, italic;
+    // Whether the file holds a font at all: a first run keeps the template's.
+    bool Any() const {
+        return !size.empty() || !faceName.empty() || !bold.empty() || !underline.empty() || !strikeout.empty() ||
+               !italic.empty();
+    }
+    bool operator==(const StoredFont&) const = default;
+};
 
 struct StoredSettings {
     std::string background; // 背景

@@ -1,4 +1,4 @@
-#include "ui/note/stored_settings.h"
+#include "model/stored_settings.h"
 
 #include "model/config_keys.h"
 
