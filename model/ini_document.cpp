@@ -153,7 +153,9 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         for (size_t i = range->first; i < range->second; ++i)
             if (IsKeyLine(lines_[i].text)) insertAt = i + 1;
         Line& before = lines_[insertAt - 1];
-        if (before.end.empty()) before.end = "\r\n";
+        // A lone CR ends a line for this reader, not for every reader of the file: the new
+        // line after it gets a whole line end in front of it.
+        if (before.end.empty() || before.end == "\r") before.end = "\r\n";
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(added));
     } else {
         if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = "\r\n";

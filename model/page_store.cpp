@@ -255,7 +255,7 @@ PageStore::FileCheck PageStore::CheckFile(PageBook& book) {
         // drop every page.  The book is written back.
         base_ = {digest, {}, false};
         known_.reset();
-        return FileCheck::Merged;
+        return FileCheck::Gone;
     }
 
     const std::vector<std::u16string> written = StoredPageTexts(onDisk, codec_);
@@ -285,7 +285,8 @@ SaveOutcome PageStore::SavePages(PageBook& book, bool force) {
         case FileCheck::Unsettled: return SaveOutcome::Unchanged;
         case FileCheck::Same: break;
         case FileCheck::TakenIn: return SaveOutcome::TakenIn;
-        case FileCheck::Merged: force = true; break;
+        case FileCheck::Merged:
+        case FileCheck::Gone: force = true; break;
         }
     }
     // The idle case, ten times a second: nothing typed, nobody touched the file.

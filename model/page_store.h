@@ -100,7 +100,10 @@ public:
     StoredPages Encode(PageBook& book);
 
 private:
-    enum class FileCheck { Unreadable, Unsettled, Same, TakenIn, Merged };
+    // What a look at a file another program changed found: not readable now; still being
+    // written; the same pages; pages merged into the book that the file already holds; pages
+    // merged that must be written; or the pages gone, to be written back.
+    enum class FileCheck { Unreadable, Unsettled, Same, TakenIn, Merged, Gone };
     bool CollectWriter();
     FileCheck CheckFile(PageBook& book);
     // One read of section 内容; false when the file exists but could not be read.

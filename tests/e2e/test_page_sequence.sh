@@ -63,7 +63,10 @@ if [ -n "$recording" ]; then
     cp "$(ini_file "$dir")" "$fixtures/after.ini"
     echo "recorded $(ls "$fixtures" | wc -l) files in $fixtures"
 else
-    check "file is byte for byte the recorded one" cmp "$(ini_file "$dir")" "$fixtures/after.ini"
+    # Byte for byte but for 页版本, whose page identities are random.
+    without_versions() { LC_ALL=C grep -av $'^\xd2\xb3\xb0\xe6\xb1\xbe=' "$1"; }
+    check "file is byte for byte the recorded one (but for the page identities)" \
+        cmp <(without_versions "$(ini_file "$dir")") <(without_versions "$fixtures/after.ini")
 fi
 rm -rf "$dir"
 [ "$failures" -eq 0 ]

@@ -98,6 +98,8 @@ TEST(IniDocument, WritesWhereWindowsWrites) {
         {"a changed key keeps its place", "[s]\r\n;k=0\r\nk=1\r\n", "s", "k", "2", "[s]\r\n;k=0\r\nk=2\r\n"},
         {"a key without = counts as a key line", "[s]\r\nk\r\n\r\n", "s", "j", "v", "[s]\r\nk\r\nj=v\r\n\r\n"},
         {"a header without ] is the section written to", "[s\r\nk=1\r\n", "s", "k", "2", "[s\r\nk=2\r\n"},
+        {"a new key after a last line ended by a lone CR starts a line of its own", "[s]\r\nk=1\r", "s", "j", "2",
+         "[s]\r\nk=1\r\nj=2\r\n"},
     };
     for (const auto& c : cases) {
         IniDocument doc = Doc(c.file);

@@ -269,3 +269,23 @@ INSTANTIATE_TEST_SUITE_P(Saving, OutsideChange, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "WriterThread" : "Direct"; });
 
 } // namespace
+
+namespace {
+// A text editor (or an older copy of the program) rewrites the file while the user types on the
+// page whose older text it holds: the merge by texts keeps three pages, one text each.
+TEST_P(OutsideChange, AnEditorsRewriteWhileTypingKeepsOnePageEach) {
+    auto note = StartOn("first page||x||", "2");
+    TheyWrite("first page||long||third page||", "3");
+    Tick(*note);
+    note->book.PreviousPage();
+    note->book.NextPage(); // on page 2
+    for (std::u16string_view part : {u" t", u"yped", u" here"}) {
+        note->book.Editor(2).SetText(note->book.Editor(2).Text() + std::u16string(part));
+        Tick(*note);
+    }
+    TheyWrite("first page edited there||long||third page||", "3");
+    note->book.Editor(2).SetText(note->book.Editor(2).Text() + u" and more");
+    Tick(*note);
+    EXPECT_EQ(note->Texts(), (Texts{u"first page edited there", u"long typed here and more", u"third page"}));
+}
+} // namespace
