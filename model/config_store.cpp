@@ -1,6 +1,7 @@
 #include "model/config_store.h"
 
 #include "model/ini_document.h"
+#include "model/text_codec.h"
 
 #include <algorithm>
 
@@ -47,6 +48,26 @@ FileError ConfigStore::ReadKeys(std::string_view section, std::span<const std::s
     return error;
 }
 
+FileError ConfigStore::ReadKeysExact(std::string_view section, std::span<const std::string_view> keys,
+                                     std::vector<std::optional<std::string>>& values, bool& utf8) {
+    std::lock_guard lock(mutex_);
+    values.clear();
+    utf8 = false;
+    std::string bytes;
+    FileError error = files_.ReadAll(path_, bytes);
+    if (error != FileError::None && error != FileError::NotFound) return error;
+    IniDocument doc = IniDocument::Parse(bytes, codec_);
+    utf8 = doc.Unicode();
+    for (std::string_view key : keys) {
+        const std::string* waiting = WaitingValue(section, key);
+        if (!waiting)
+            values.push_back(doc.GetExact(section, key));
+        else
+            values.push_back(utf8 ? Utf16ToUtf8(codec_.FromAnsi(*waiting)) : *waiting);
+    }
+    return error;
+}
+
 bool ConfigStore::Write(std::string_view section, std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
     // Kept until it is in the file: a locked or read-only file must not lose the change.
@@ -81,11 +102,11 @@ FileError ConfigStore::PendingError() const {
 FileError ConfigStore::ReplaceKeys(std::string_view section, std::span<const KeyChange> changes,
                                    const std::function<bool(const IniDocument&)>& unchanged) {
     std::lock_guard lock(mutex_);
-    return ReplaceLocked(section, changes, unchanged);
+    return ReplaceLocked(section, changes, unchanged, true);
 }
 
 FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
-                                     const std::function<bool(const IniDocument&)>& unchanged) {
+                                     const std::function<bool(const IniDocument&)>& unchanged, bool toAnsi) {
     // Start from what the file holds now: an unreadable file (locked, say) must not be replaced
     // by one that lacks its other sections.
     std::string bytes;
@@ -96,6 +117,10 @@ FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const K
         if (unchanged && !unchanged(doc)) error = FileError::Changed;
     }
     if (error == FileError::None || error == FileError::NotFound) {
+        // The pages go in in the program's own form, so the file they go into takes it too: one
+        // section of each name, in one encoding.  A settings write leaves the encoding alone,
+        // and with it every character of pages it does not touch.
+        if (toAnsi) doc.ConvertToAnsi();
         for (const Waiting& w : waiting_)
             doc.Set(w.section, w.key, w.value);
         for (const KeyChange& change : changes) {

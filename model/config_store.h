@@ -51,6 +51,11 @@ public:
     // With remember, the values are kept for Remembered (settings; not the pages).
     FileError ReadKeys(std::string_view section, std::span<const std::string_view> keys,
                        std::vector<std::optional<std::string>>& values, bool remember = false);
+    // The same, with each value as the file holds it, never through the code page: UTF-8 when
+    // the file is UTF-8 or UTF-16 (utf8 is then true), ANSI bytes otherwise.  For the pages,
+    // which must keep every character another editor put there.
+    FileError ReadKeysExact(std::string_view section, std::span<const std::string_view> keys,
+                            std::vector<std::optional<std::string>>& values, bool& utf8);
 
     // Several keys of one section in one atomic replace (the pages and their count belong
     // together), with any settings still waiting to be written.  Safe to call from the page
@@ -80,7 +85,7 @@ private:
         std::string value;
     };
     FileError ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
-                            const std::function<bool(const IniDocument&)>& unchanged = {});
+                            const std::function<bool(const IniDocument&)>& unchanged = {}, bool toAnsi = false);
     const std::string* WaitingValue(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;

@@ -112,10 +112,35 @@ std::vector<EscapedEntry> ParsePageList(std::string_view text) {
 // Whether item `page` (1-based) is to be decoded: listed, and, where the list says what the
 // item was, still that item.  A list that another program left behind after rewriting 内容
 // thus decodes nothing it was not written for.
-bool ListedAsEscaped(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item) {
-    for (const EscapedEntry& entry : entries)
-        if (entry.page == page && (!entry.checksum || *entry.checksum == ItemChecksum(item))) return true;
+//
+// In a UTF-8 file the checksum may be of the item as this program wrote it, in GBK, before an
+// editor converted the file: the item's GBK form counts as well.
+bool ListedAsEscaped(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item, bool utf8,
+                     const TextCodec& codec) {
+    std::optional<std::optional<uint32_t>> ansiChecksum; // worked out once, when needed
+    for (const EscapedEntry& entry : entries) {
+        if (entry.page != page) continue;
+        if (!entry.checksum || *entry.checksum == ItemChecksum(item)) return true;
+        if (!utf8) continue;
+        if (!ansiChecksum) {
+            auto ansi = codec.ToAnsiExact(Utf8ToUtf16(item));
+            ansiChecksum = ansi ? std::optional<uint32_t>(ItemChecksum(*ansi)) : std::nullopt;
+        }
+        if (*ansiChecksum && **ansiChecksum == *entry.checksum) return true;
+    }
     return false;
+}
+
+// The items of 内容.  In a UTF-8 value every '|' is a character of its own (no byte of a
+// multi-byte sequence is below 0x80), so a plain search finds the separators.
+std::vector<std::string_view> StoredItems(const StoredPages& stored) {
+    if (!stored.utf8) return SplitOnSeparator(stored.content, kSeparator);
+    std::vector<std::string_view> items;
+    std::string_view rest = stored.content;
+    for (size_t at; (at = rest.find(kSeparator)) != std::string_view::npos; rest.remove_prefix(at + kSeparator.size()))
+        items.push_back(rest.substr(0, at));
+    if (!rest.empty()) items.push_back(rest);
+    return items;
 }
 } // namespace
 
@@ -174,16 +199,17 @@ std::string EscapePage(std::u16string_view text, const TextCodec& codec) {
     return out;
 }
 
-std::u16string UnescapePage(std::string_view stored, const TextCodec& codec) {
+std::u16string UnescapePage(std::string_view stored, const TextCodec& codec, bool utf8) {
     std::u16string out;
-    std::string run; // plain ANSI bytes waiting to be converted
+    std::string run; // plain bytes waiting to be converted
     auto flush = [&] {
-        if (!run.empty()) out += codec.FromAnsi(run);
+        if (!run.empty()) out += utf8 ? Utf8ToUtf16(run) : codec.FromAnsi(run);
         run.clear();
     };
     for (size_t i = 0; i < stored.size(); ++i) {
         char c = stored[i];
-        if (codec.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < stored.size()) {
+        // A GBK trail byte can be a backslash; no byte of a UTF-8 sequence can.
+        if (!utf8 && codec.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < stored.size()) {
             run += c;
             run += stored[++i];
             continue;
@@ -240,7 +266,7 @@ void AppendEscapedEntry(std::string& list, int32_t page, std::string_view item) 
 } // namespace
 
 StoredDigest DigestOf(const StoredPages& stored) {
-    return {TextHash(stored.content), stored.count, stored.escaped};
+    return {TextHash(stored.content), stored.count, stored.escaped, stored.utf8};
 }
 
 // The same as DigestOf(EncodePages(book)), page by page, without building the whole encoded
@@ -284,7 +310,7 @@ StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vecto
 
 void ForEachStoredPage(const StoredPages& stored, const TextCodec& codec,
                        const std::function<void(std::u16string)>& visit) {
-    auto items = SplitOnSeparator(stored.content, kSeparator);
+    auto items = StoredItems(stored);
     auto entries = ParsePageList(stored.escaped);
     // A positive count takes that many items (the surplus is dropped; a count beyond the items
     // makes no empty pages of its own).  A count that is missing, zero, negative or not a number
@@ -294,14 +320,18 @@ void ForEachStoredPage(const StoredPages& stored, const TextCodec& codec,
     if (count > 0 && static_cast<size_t>(count) < total) total = static_cast<size_t>(count);
     if (total == 0) visit(std::u16string());
     for (size_t i = 0; i < total; ++i) {
-        bool isEscaped = ListedAsEscaped(entries, static_cast<int32_t>(i + 1), items[i]);
-        visit(isEscaped ? UnescapePage(items[i], codec) : codec.FromAnsi(items[i]));
+        bool isEscaped = ListedAsEscaped(entries, static_cast<int32_t>(i + 1), items[i], stored.utf8, codec);
+        if (isEscaped)
+            visit(UnescapePage(items[i], codec, stored.utf8));
+        else
+            visit(stored.utf8 ? Utf8ToUtf16(items[i]) : codec.FromAnsi(items[i]));
     }
 }
 
-std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec) {
+std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec,
+                                        bool utf8) {
     std::vector<std::u16string> pages;
-    ForEachStoredPage(StoredPages{std::string(content), "", std::string(escaped)}, codec,
+    ForEachStoredPage(StoredPages{std::string(content), "", std::string(escaped), utf8}, codec,
                       [&pages](std::u16string text) { pages.push_back(std::move(text)); });
     if (content.empty()) pages.clear();
     return pages;
@@ -325,5 +355,5 @@ bool LooksUnfinished(const StoredPages& stored, bool hadPages) {
         stored.content.substr(stored.content.size() - kSeparator.size()) != kSeparator)
         return true;
     const int32_t count = TextToInt(stored.count);
-    return count <= 0 || static_cast<size_t>(count) > SplitOnSeparator(stored.content, kSeparator).size();
+    return count <= 0 || static_cast<size_t>(count) > StoredItems(stored).size();
 }

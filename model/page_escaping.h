@@ -17,6 +17,9 @@ struct StoredPages {
     std::string content; // 内容
     std::string count;   // 总页数
     std::string escaped; // 转义页; empty when every page is verbatim
+    // The values are UTF-8, as read from a file another editor saved in UTF-8 or UTF-16
+    // (ConfigStore::ReadKeysExact); the program itself always writes ANSI.
+    bool utf8 = false;
     bool operator==(const StoredPages&) const = default;
 };
 
@@ -26,6 +29,7 @@ struct StoredDigest {
     uint64_t content = 0; // TextHash of 内容
     std::string count;
     std::string escaped;
+    bool utf8 = false; // of StoredPages: the hash is of the UTF-8 value
     bool operator==(const StoredDigest&) const = default;
 };
 
@@ -35,7 +39,8 @@ StoredDigest DigestOf(const StoredPages& stored);
 // DigestOf(EncodePages(book, codec)), without the encoded copy.
 StoredDigest DigestOf(const PageBook& book, const TextCodec& codec);
 // Page texts from a stored 内容 value and 转义页 list (the items of the split, decoded).
-std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec);
+std::vector<std::u16string> DecodePages(std::string_view content, std::string_view escaped, const TextCodec& codec,
+                                        bool utf8 = false);
 // The pages a stored book opens with: the decoded items as far as 总页数 reaches, at least one.
 std::vector<std::u16string> StoredPageTexts(const StoredPages& stored, const TextCodec& codec);
 // The same one page at a time, so that a long note is never held twice.
@@ -49,6 +54,7 @@ bool LooksUnfinished(const StoredPages& stored, bool hadPages);
 bool HoldsPages(const StoredPages& stored);
 
 // One page in its escaped form and back; the escaped form holds no '|', no control
-// character and no leading space, and only characters of the code page.
+// character and no leading space, and only characters of the code page.  With utf8 the
+// stored form is read as UTF-8 rather than ANSI (an escaped page a UTF-8 editor saved).
 std::string EscapePage(std::u16string_view text, const TextCodec& codec);
-std::u16string UnescapePage(std::string_view stored, const TextCodec& codec);
+std::u16string UnescapePage(std::string_view stored, const TextCodec& codec, bool utf8 = false);
