@@ -6,6 +6,7 @@
 #include "model/text_services.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -109,24 +110,74 @@ std::vector<EscapedEntry> ParsePageList(std::string_view text) {
     return entries;
 }
 
-// Whether item `page` (1-based) is to be decoded: listed, and, where the list says what the
-// item was, still that item.  A list that another program left behind after rewriting 内容
-// thus decodes nothing it was not written for.
-//
-// In a UTF-8 file the checksum may be of the item as this program wrote it, in GBK, before an
-// editor converted the file: the item's GBK form counts as well.
-bool ListedAsEscaped(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item, bool utf8,
-                     const TextCodec& codec) {
+// How the list names item `page` (1-based): not at all, as the item it was written for (or
+// without saying what that was, as earlier versions wrote it), or as an item that has changed
+// since.  In a UTF-8 file the checksum may be of the item as this program wrote it, in GBK,
+// before an editor converted the file: the item's GBK form counts as well.
+enum class Listing { No, Matches, Stale };
+Listing ListingOf(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item, bool utf8,
+                  const TextCodec& codec) {
+    Listing listing = Listing::No;
     std::optional<std::optional<uint32_t>> ansiChecksum; // worked out once, when needed
     for (const EscapedEntry& entry : entries) {
         if (entry.page != page) continue;
-        if (!entry.checksum || *entry.checksum == ItemChecksum(item)) return true;
+        if (!entry.checksum || *entry.checksum == ItemChecksum(item)) return Listing::Matches;
+        listing = Listing::Stale;
         if (!utf8) continue;
         if (!ansiChecksum) {
             auto ansi = codec.ToAnsiExact(Utf8ToUtf16(item));
             ansiChecksum = ansi ? std::optional<uint32_t>(ItemChecksum(*ansi)) : std::nullopt;
         }
-        if (*ansiChecksum && **ansiChecksum == *entry.checksum) return true;
+        if (*ansiChecksum && **ansiChecksum == *entry.checksum) return Listing::Matches;
+    }
+    return listing;
+}
+
+// Whether a changed item is still an escaped page that someone edited by hand, rather than
+// text another program put in its place: every backslash starts an escape the decoder knows
+// (\\, \p, \r, \n, \t, \u and four hex digits), no control character other than a tab is
+// in it raw, and it holds a line break as \r or \n, which is what made the page escaped in
+// the first place and what a plain text rarely holds.
+bool ReadsAsEscapedPage(std::string_view item, bool utf8, const TextCodec& codec) {
+    bool lineBreak = false;
+    for (size_t i = 0; i < item.size(); ++i) {
+        const auto c = static_cast<unsigned char>(item[i]);
+        if (!utf8 && codec.IsLeadByte(c) && i + 1 < item.size()) { // its trail byte may be a backslash
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+        if (c != '\\') continue;
+        if (++i == item.size()) return false;
+        switch (item[i]) {
+        case '\\':
+        case 'p':
+        case 't': break;
+        case 'r':
+        case 'n': lineBreak = true; break;
+        case 'u':
+            if (item.size() - i <= 4 || !std::all_of(item.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                     item.begin() + static_cast<std::ptrdiff_t>(i) + 5, [](char h) {
+                                                         return std::isxdigit(static_cast<unsigned char>(h)) != 0;
+                                                     }))
+                return false;
+            i += 4;
+            break;
+        default: return false;
+        }
+    }
+    return lineBreak;
+}
+
+// Whether item `page` is to be decoded: listed for what it is, or listed and changed since
+// but still plainly an escaped page.  A list that another program left behind after rewriting
+// 内容 thus decodes nothing that does not read as an escaped page.
+bool ListedAsEscaped(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item, bool utf8,
+                     const TextCodec& codec) {
+    switch (ListingOf(entries, page, item, utf8, codec)) {
+    case Listing::No: return false;
+    case Listing::Matches: return true;
+    case Listing::Stale: return ReadsAsEscapedPage(item, utf8, codec);
     }
     return false;
 }
