@@ -6,10 +6,7 @@
 #include <algorithm>
 
 ConfigStore::ConfigStore(std::filesystem::path path, FileSystem& files, const TextCodec& codec)
-    : path_(std::move(path)), files_(files), codec_(codec) {
-    tempPath_ = path_;
-    tempPath_ += ".tmp";
-}
+    : path_(std::move(path)), files_(files), codec_(codec) {}
 
 const std::string* ConfigStore::WaitingValue(std::string_view section, std::string_view key) const {
     for (const Waiting& w : waiting_)
@@ -107,10 +104,17 @@ FileError ConfigStore::ReplaceKeys(std::string_view section, std::span<const Key
 
 FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
                                      const std::function<bool(const IniDocument&)>& unchanged, bool toAnsi) {
+    // A file that is a link (into a synced folder, say) stays one: the new file is made beside
+    // the file the link ends at and moved over that one.  Looked up at every write, since the
+    // link may be changed to point elsewhere meanwhile.
+    const std::filesystem::path target = files_.FinalPath(path_);
+    std::filesystem::path temp = target;
+    temp += ".tmp";
+
     // Start from what the file holds now: an unreadable file (locked, say) must not be replaced
     // by one that lacks its other sections.
     std::string bytes;
-    FileError error = files_.ReadAll(path_, bytes);
+    FileError error = files_.ReadAll(target, bytes);
     IniDocument doc;
     if (error == FileError::None || error == FileError::NotFound) {
         doc = IniDocument::Parse(bytes, codec_);
@@ -131,14 +135,14 @@ FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const K
         }
         std::string contents = doc.Serialize();
 
-        error = files_.CreateTemp(tempPath_);
+        error = files_.CreateTemp(temp);
         if (error == FileError::None) {
             error = files_.Write(contents);
             if (error == FileError::None) error = files_.Flush();
             FileError closed = files_.Close();
             if (error == FileError::None) error = closed;
-            if (error == FileError::None) error = files_.Replace(tempPath_, path_);
-            if (error != FileError::None) files_.Remove(tempPath_);
+            if (error == FileError::None) error = files_.Replace(temp, target);
+            if (error != FileError::None) files_.Remove(temp);
         }
     }
     if (error == FileError::None) waiting_.clear();

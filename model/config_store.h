@@ -1,7 +1,8 @@
 #pragma once
 // The configuration file: read one key, write one key.  Every read goes to the file; every
 // write replaces the whole file atomically (a complete new file beside it, flushed, then moved
-// over it), so a kill or power loss at any instant leaves the old file or the new one.
+// over it), so a kill or power loss at any instant leaves the old file or the new one.  When
+// the path is a symbolic link, "the file" is the one the link ends at, and the link stays.
 //
 // A file that exists but cannot be read (another program holds it, access denied, an I/O
 // error) is never replaced: nothing is known of its other keys.  Settings written meanwhile
@@ -89,7 +90,6 @@ private:
     const std::string* WaitingValue(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;
-    std::filesystem::path tempPath_;
     FileSystem& files_;
     const TextCodec& codec_;
     std::vector<Waiting> waiting_;                                        // written, not yet in the file

@@ -40,6 +40,11 @@ public:
     virtual FileError Close() = 0;
     virtual FileError Replace(const std::filesystem::path& temp, const std::filesystem::path& target) = 0;
     virtual void Remove(const std::filesystem::path& path) = 0;
+
+    // The file a path finally names, through symbolic links (and junctions on Windows), so
+    // that a replace goes to the file and leaves the link a link.  A link to nothing (yet)
+    // gives where it points; a path that is no link, or cannot be resolved, gives itself.
+    virtual std::filesystem::path FinalPath(const std::filesystem::path& path) { return path; }
 };
 
 // The machine's own file system (POSIX natively, Win32 in the Windows build).

@@ -71,6 +71,9 @@ public:
         return Fails(FileOp::Replace) ? error_ : RealFileSystem().Replace(temp, target);
     }
     void Remove(const std::filesystem::path& path) override { RealFileSystem().Remove(path); }
+    std::filesystem::path FinalPath(const std::filesystem::path& path) override {
+        return RealFileSystem().FinalPath(path);
+    }
 
 private:
     bool Fails(FileOp op) {
