@@ -6,7 +6,7 @@
 #include <algorithm>
 
 ConfigStore::ConfigStore(std::filesystem::path path, FileSystem& files, const TextCodec& codec)
-    : path_(std::move(path)), files_(files), codec_(codec) {}
+    : path_(std::move(path)), target_(files.FinalPath(path_)), files_(files), codec_(codec) {}
 
 const std::string* ConfigStore::WaitingValue(std::string_view section, std::string_view key) const {
     for (const Waiting& w : waiting_)
@@ -102,25 +102,48 @@ FileError ConfigStore::ReplaceKeys(std::string_view section, std::span<const Key
     return ReplaceLocked(section, changes, unchanged, true);
 }
 
+FileStamp ConfigStore::Stamp() {
+    std::filesystem::path target;
+    {
+        std::lock_guard lock(targetMutex_);
+        target = target_;
+    }
+    return files_.Stamp(target);
+}
+
+// A sync client that moves its copy over the file while a page write is under way (up to half
+// a second for a long note) must not be written over: the file is looked at once more right
+// before the move, and when it is no longer the one read, the write starts again from it.
+constexpr int kReplaceAttempts = 3;
+
 FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
                                      const std::function<bool(const IniDocument&)>& unchanged, bool toAnsi) {
     // A file that is a link (into a synced folder, say) stays one: the new file is made beside
     // the file the link ends at and moved over that one.  Looked up at every write, since the
     // link may be changed to point elsewhere meanwhile.
     const std::filesystem::path target = files_.FinalPath(path_);
+    {
+        std::lock_guard lock(targetMutex_);
+        target_ = target;
+    }
     std::filesystem::path temp = target;
     temp += ".tmp";
 
-    // Start from what the file holds now: an unreadable file (locked, say) must not be replaced
-    // by one that lacks its other sections.
-    std::string bytes;
-    FileError error = files_.ReadAll(target, bytes);
-    IniDocument doc;
-    if (error == FileError::None || error == FileError::NotFound) {
-        doc = IniDocument::Parse(bytes, codec_);
-        if (unchanged && !unchanged(doc)) error = FileError::Changed;
-    }
-    if (error == FileError::None || error == FileError::NotFound) {
+    FileError error = FileError::None;
+    for (int attempt = 1;; ++attempt) {
+        // The stamp is taken before the read: a change between the two shows as a changed stamp.
+        const FileStamp read = files_.Stamp(target);
+        // Start from what the file holds now: an unreadable file (locked, say) must not be
+        // replaced by one that lacks its other sections.
+        std::string bytes;
+        error = files_.ReadAll(target, bytes);
+        if (error != FileError::None && error != FileError::NotFound) break;
+        IniDocument doc = IniDocument::Parse(bytes, codec_);
+        bytes = {};
+        if (unchanged && !unchanged(doc)) {
+            error = FileError::Changed;
+            break;
+        }
         // The pages go in in the program's own form, so the file they go into takes it too: one
         // section of each name, in one encoding.  A settings write leaves the encoding alone,
         // and with it every character of pages it does not touch.
@@ -133,17 +156,26 @@ FileError ConfigStore::ReplaceLocked(std::string_view section, std::span<const K
             else
                 doc.Remove(section, change.key);
         }
-        std::string contents = doc.Serialize();
+        const std::string contents = doc.Serialize();
+        doc = {};
 
         error = files_.CreateTemp(temp);
+        if (error != FileError::None) break;
+        error = files_.Write(contents);
+        if (error == FileError::None) error = files_.Flush();
+        const FileError closed = files_.Close();
+        if (error == FileError::None) error = closed;
         if (error == FileError::None) {
-            error = files_.Write(contents);
-            if (error == FileError::None) error = files_.Flush();
-            FileError closed = files_.Close();
-            if (error == FileError::None) error = closed;
-            if (error == FileError::None) error = files_.Replace(temp, target);
-            if (error != FileError::None) files_.Remove(temp);
+            // The last look: one stat, so that only microseconds pass between it and the move.
+            if (files_.Stamp(target) == read) {
+                error = files_.Replace(temp, target);
+                if (error != FileError::None) files_.Remove(temp);
+                break;
+            }
+            error = FileError::Changed;
         }
+        files_.Remove(temp);
+        if (error != FileError::Changed || attempt == kReplaceAttempts) break;
     }
     if (error == FileError::None) waiting_.clear();
     // A guard that failed says nothing about whether settings can be written.

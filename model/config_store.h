@@ -63,7 +63,12 @@ public:
     // writer thread while the window thread writes settings: the read-modify-replace of the
     // file is one step at a time.  With `unchanged`, the file as read just before the replace
     // must pass it or nothing is written and the result is Changed: what another program wrote
-    // there is never replaced unseen.
+    // there is never replaced unseen.  Right before the move the file's stamp is compared with
+    // the one taken when it was read; when another program replaced or changed the file
+    // meanwhile, the write starts again from what the file holds now (guard, changes, new
+    // file), and gives up as Changed after three tries.  Settings writes do the same.  A file
+    // in UTF-8 or UTF-16 is written back whole in the ANSI code page (the values given are
+    // ANSI); a settings write keeps the file's encoding.
     FileError ReplaceKeys(std::string_view section, std::span<const KeyChange> changes,
                           const std::function<bool(const IniDocument&)>& unchanged = {});
 
@@ -76,7 +81,9 @@ public:
     // has not read or written that key.  Tells a change another program made from one's own.
     std::optional<std::string> Remembered(std::string_view section, std::string_view key) const;
 
-    FileStamp Stamp() { return files_.Stamp(path_); }
+    // The stamp of the file the path finally names (as of the last write, or construction):
+    // a link's own stamp does not change when its file does.
+    FileStamp Stamp();
     const std::filesystem::path& Path() const { return path_; }
 
 private:
@@ -90,6 +97,8 @@ private:
     const std::string* WaitingValue(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;
+    std::filesystem::path target_; // FinalPath(path_) as last looked up
+    std::mutex targetMutex_;       // for target_ alone: Stamp must not wait for a write
     FileSystem& files_;
     const TextCodec& codec_;
     std::vector<Waiting> waiting_;                                        // written, not yet in the file

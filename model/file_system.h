@@ -17,11 +17,15 @@ enum class FileError {
 };
 
 // Identifies one state of a file on disk, so that a writer can tell whether someone else
-// changed it since it last looked.  A missing file has exists == false.
+// changed it since it last looked.  A missing file has exists == false.  Cheap to take (one
+// stat), so that it can be the last look before a replace.
 struct FileStamp {
     bool exists = false;
     uint64_t size = 0;
     int64_t modified = 0; // platform ticks; only compared for equality
+    // Tells one file from another that was moved in under the same name with the same size
+    // and time: the inode natively, the creation time on Windows.  Only compared for equality.
+    uint64_t identity = 0;
     bool operator==(const FileStamp&) const = default;
 };
 

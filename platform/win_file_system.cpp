@@ -50,9 +50,12 @@ public:
     FileStamp Stamp(const std::filesystem::path& path) override {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
+        // The attributes by name, not a handle's file index: opening the file costs a
+        // millisecond under Wine, and this is the last look before every replace.
         return {true, (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
                 static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                                     data.ftLastWriteTime.dwLowDateTime)};
+                                     data.ftLastWriteTime.dwLowDateTime),
+                (uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime};
     }
 
     FileError CreateTemp(const std::filesystem::path& temp) override {

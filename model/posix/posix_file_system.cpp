@@ -59,7 +59,8 @@ public:
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) return {};
         return {true, static_cast<uint64_t>(st.st_size),
-                static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+                static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                static_cast<uint64_t>(st.st_ino)};
     }
 
     FileError CreateTemp(const std::filesystem::path& temp) override {
