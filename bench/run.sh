@@ -5,12 +5,17 @@
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake -S . -B build/bench-native -DQF_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench-native -j"$(nproc)" --target bench_pages >/dev/null
+cmake --build build/bench-native -j"$(nproc)" --target bench_pages bench_replace_window >/dev/null
 echo "== page store (native, release build)"
 build/bench-native/bench/native/bench_pages
-cmake --build build/win -j"$(nproc)" --target note_bench minimal_window editor_cost bench_pages_win >/dev/null
+echo "== what a page write leaves open to another program's change, 2 MB note (native)"
+build/bench-native/bench/native/bench_replace_window
+cmake --build build/win -j"$(nproc)" --target note_bench minimal_window editor_cost bench_pages_win \
+    bench_replace_window_win >/dev/null
 echo "== page store under Wine (CreateFileW, FlushFileBuffers, MoveFileExW)"
 tools/test-env.sh wine build/win/bench/bench_pages_win.exe
+echo "== what a page write leaves open to another program's change, 2 MB note, under Wine"
+tools/test-env.sh wine build/win/bench/bench_replace_window_win.exe
 echo "== cost of one page editor under Wine (1,000 made)"
 tools/test-env.sh wine build/win/bench/editor_cost.exe
 echo "== the note under Wine"

@@ -4,6 +4,7 @@
 #include "model/config_store.h"
 #include "model/page_book.h"
 #include "model/page_store.h"
+#include "model/page_writer.h"
 #include "model/text_codec.h"
 #include "tests/support/memory_editor.h"
 #include "model/text_services.h"
@@ -56,6 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     SplitOnSeparator(bytes, "||");
     UnescapePage(bytes, SystemCodec());
+    {
+        // The exact reading (a file in UTF-8 or UTF-16 keeps every character): the pages it
+        // gives, written back in the program's own form, read back the same.
+        MemoryFiles exact;
+        exact.file = bytes;
+        ConfigStore exactStore("config.ini", exact, SystemCodec());
+        StoredPages stored;
+        ReadStoredPages(exactStore, stored);
+        const std::vector<std::u16string> texts = StoredPageTexts(stored, SystemCodec());
+        PageBook copy = MakeMemoryBook();
+        for (const std::u16string& text : texts) {
+            copy.NewPage();
+            copy.Editor(copy.PageCount()).SetText(text);
+        }
+        if (WriteStored(exactStore, EncodePages(copy, SystemCodec()), DigestOf(stored)) == FileError::None) {
+            StoredPages back;
+            ReadStoredPages(exactStore, back);
+            if (back.utf8 || StoredPageTexts(back, SystemCodec()) != texts) std::abort();
+        }
+    }
     MemoryFiles files;
     files.file = bytes;
     ConfigStore store("config.ini", files, SystemCodec());

@@ -1,7 +1,8 @@
 #pragma once
 // The configuration file: read one key, write one key.  Every read goes to the file; every
 // write replaces the whole file atomically (a complete new file beside it, flushed, then moved
-// over it), so a kill or power loss at any instant leaves the old file or the new one.
+// over it), so a kill or power loss at any instant leaves the old file or the new one.  When
+// the path is a symbolic link, "the file" is the one the link ends at, and the link stays.
 //
 // A file that exists but cannot be read (another program holds it, access denied, an I/O
 // error) is never replaced: nothing is known of its other keys.  Settings written meanwhile
@@ -51,13 +52,23 @@ public:
     // With remember, the values are kept for Remembered (settings; not the pages).
     FileError ReadKeys(std::string_view section, std::span<const std::string_view> keys,
                        std::vector<std::optional<std::string>>& values, bool remember = false);
+    // The same, with each value as the file holds it, never through the code page: UTF-8 when
+    // the file is UTF-8 or UTF-16 (utf8 is then true), ANSI bytes otherwise.  For the pages,
+    // which must keep every character another editor put there.
+    FileError ReadKeysExact(std::string_view section, std::span<const std::string_view> keys,
+                            std::vector<std::optional<std::string>>& values, bool& utf8);
 
     // Several keys of one section in one atomic replace (the pages and their count belong
     // together), with any settings still waiting to be written.  Safe to call from the page
     // writer thread while the window thread writes settings: the read-modify-replace of the
     // file is one step at a time.  With `unchanged`, the file as read just before the replace
     // must pass it or nothing is written and the result is Changed: what another program wrote
-    // there is never replaced unseen.
+    // there is never replaced unseen.  Right before the move the file's stamp is compared with
+    // the one taken when it was read; when another program replaced or changed the file
+    // meanwhile, the write starts again from what the file holds now (guard, changes, new
+    // file), and gives up as Changed after three tries.  Settings writes do the same.  A file
+    // in UTF-8 or UTF-16 is written back whole in the ANSI code page (the values given are
+    // ANSI); a settings write keeps the file's encoding.
     FileError ReplaceKeys(std::string_view section, std::span<const KeyChange> changes,
                           const std::function<bool(const IniDocument&)>& unchanged = {});
 
@@ -70,7 +81,9 @@ public:
     // has not read or written that key.  Tells a change another program made from one's own.
     std::optional<std::string> Remembered(std::string_view section, std::string_view key) const;
 
-    FileStamp Stamp() { return files_.Stamp(path_); }
+    // The stamp of the file the path finally names (as of the last write, or construction):
+    // a link's own stamp does not change when its file does.
+    FileStamp Stamp();
     const std::filesystem::path& Path() const { return path_; }
 
 private:
@@ -80,11 +93,12 @@ private:
         std::string value;
     };
     FileError ReplaceLocked(std::string_view section, std::span<const KeyChange> changes,
-                            const std::function<bool(const IniDocument&)>& unchanged = {});
+                            const std::function<bool(const IniDocument&)>& unchanged = {}, bool toAnsi = false);
     const std::string* WaitingValue(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;
-    std::filesystem::path tempPath_;
+    std::filesystem::path target_; // FinalPath(path_) as last looked up
+    std::mutex targetMutex_;       // for target_ alone: Stamp must not wait for a write
     FileSystem& files_;
     const TextCodec& codec_;
     std::vector<Waiting> waiting_;                                        // written, not yet in the file

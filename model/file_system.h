@@ -18,12 +18,15 @@ enum class FileError {
 };
 
 // Identifies one state of a file on disk, so that a writer can tell whether someone else
-// changed it since it last looked.  A missing file has exists == false.
+// changed it since it last looked.  A missing file has exists == false.  Cheap to take (one
+// stat), so that it can be the last look before a replace.
 struct FileStamp {
     bool exists = false;
     uint64_t size = 0;
     int64_t modified = 0; // platform ticks; only compared for equality
-    uint64_t file = 0;    // which file it is (inode, file index): a file moved over it is another
+    // Tells one file from another that was moved in under the same name with the same size
+    // and time: the inode natively, the file index on Windows.  Only compared for equality.
+    uint64_t identity = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -48,6 +51,11 @@ public:
     virtual std::vector<std::filesystem::path> List(const std::filesystem::path& folder);
     virtual FileError Move(const std::filesystem::path& from, const std::filesystem::path& to);
     virtual void CreateFolder(const std::filesystem::path& folder);
+
+    // The file a path finally names, through symbolic links (and junctions on Windows), so
+    // that a replace goes to the file and leaves the link a link.  A link to nothing (yet)
+    // gives where it points; a path that is no link, or cannot be resolved, gives itself.
+    virtual std::filesystem::path FinalPath(const std::filesystem::path& path) { return path; }
 };
 
 // The machine's own file system (POSIX natively, Win32 in the Windows build).

@@ -3,7 +3,9 @@
 // (names matched case-insensitively, spaces around names and values trimmed, one pair of
 // surrounding quotes stripped from values, CR, LF or CRLF line ends, ';' lines are comments,
 // only the first section of a name counts) and edited one key at a time, leaving every other
-// line byte for byte as it was.  Texts are ANSI (GBK) bytes.
+// line byte for byte as it was.  Names and values are given and returned in the ANSI code page
+// (GBK bytes); a file another editor saved in UTF-8 or UTF-16 is held as UTF-8 and converted
+// at the edges, so that nothing in it passes through the code page unless asked to.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,21 +14,39 @@
 
 class TextCodec;
 
+// How a configuration file is encoded.  The program writes Ansi; the others come from editors
+// (Notepad on Windows 10 and 11 saves UTF-8 without a byte-order mark).
+enum class FileEncoding { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
+// The encoding of a file's bytes: a byte-order mark says it; otherwise UTF-8 when the bytes
+// are valid UTF-8 and not plausibly GBK, else Ansi (see docs/file-format.md).
+FileEncoding DetectEncoding(std::string_view bytes);
+
 class IniDocument {
 public:
-    // A file with a UTF-8 or UTF-16 byte-order mark is turned into the ANSI code page first,
-    // and is written back in it.
     static IniDocument Parse(std::string_view bytes, const TextCodec& codec);
 
-    // The value as the profile reader returns it; nullopt when the section or key is missing.
+    FileEncoding Encoding() const { return encoding_; }
+    // Whether the lines are held as UTF-8 (a UTF-8 or UTF-16 file).
+    bool Unicode() const { return encoding_ != FileEncoding::Ansi; }
+
+    // The value as the profile reader returns it, in the ANSI code page (characters it lacks
+    // become '?'); nullopt when the section or key is missing.
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // The same value as the document holds it: UTF-8 when Unicode(), else ANSI bytes.
+    std::optional<std::string> GetExact(std::string_view section, std::string_view key) const;
 
     // Replaces the first such key's line with key=value, or adds the key at the end of its
-    // section, or adds the section at the end of the file.
+    // section, or adds the section at the end of the file.  The value is ANSI.
     void Set(std::string_view section, std::string_view key, std::string_view value);
     // Removes the key from the section that is read, every copy of it.
     void Remove(std::string_view section, std::string_view key);
 
+    // Turns a UTF-8 or UTF-16 document into the program's own form: every line in the ANSI
+    // code page (characters it lacks become '?'), CR LF line ends.  An Ansi one is left as it is.
+    void ConvertToAnsi();
+
+    // The file's bytes, in Encoding().
     std::string Serialize() const;
 
 private:
@@ -44,7 +64,12 @@ private:
     // The lines after the header of the first section of that name, up to the next header.
     std::optional<std::pair<size_t, size_t>> SectionLines(std::string_view section) const;
 
+    // A name or value given in ANSI, as the lines hold it.
+    std::string Held(std::string_view ansi) const;
+
     std::vector<Line> lines_;
+    FileEncoding encoding_ = FileEncoding::Ansi;
+    const TextCodec* codec_ = nullptr; // set by Parse; only needed while Unicode()
 };
 
 // Case-insensitive comparison of ASCII letters in single-byte characters only; the trail

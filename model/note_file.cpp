@@ -7,7 +7,6 @@
 #include <thread>
 
 namespace {
-constexpr std::string_view kPageKeys[] = {keys::kContent, keys::kPageCount, keys::kEscapedPages, keys::kPageVersions};
 // How often the folder is looked at for conflict copies and recovery files.
 constexpr std::chrono::seconds kLookAround{2};
 
@@ -203,9 +202,8 @@ std::vector<std::filesystem::path> NoteFile::ConflictCopies() const {
 // note, or looks unfinished (a sync engine still writing it: the next look).
 bool NoteFile::TakeIn(const std::filesystem::path& copy, PageBook& book) {
     ConfigStore other(copy, files_, codec_);
-    std::vector<std::optional<std::string>> values;
-    if (other.ReadKeys(keys::kContentSection, kPageKeys, values) != FileError::None || !values[0]) return false;
-    StoredPages stored{*values[0], values[1].value_or(""), values[2].value_or(""), values[3].value_or("")};
+    StoredPages stored;
+    if (ReadStoredPages(other, stored) != FileError::None || stored.content.empty()) return false;
     if (LooksUnfinished(stored, true)) return false;
     return pages_.MergeIn(stored, book);
 }

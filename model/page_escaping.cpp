@@ -6,6 +6,7 @@
 #include "model/text_services.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -112,13 +113,88 @@ std::vector<EscapedEntry> ParsePageList(std::string_view text) {
     return entries;
 }
 
-// Whether item `page` (1-based) is to be decoded: listed, and, where the list says what the
-// item was, still that item.  A list that another program left behind after rewriting 内容
-// thus decodes nothing it was not written for.
-bool ListedAsEscaped(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item) {
-    for (const EscapedEntry& entry : entries)
-        if (entry.page == page && (!entry.checksum || *entry.checksum == ItemChecksum(item))) return true;
+// How the list names item `page` (1-based): not at all, as the item it was written for (or
+// without saying what that was, as earlier versions wrote it), or as an item that has changed
+// since.  In a UTF-8 file the checksum may be of the item as this program wrote it, in GBK,
+// before an editor converted the file: the item's GBK form counts as well.
+enum class Listing { No, Matches, Stale };
+Listing ListingOf(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item, bool utf8,
+                  const TextCodec& codec) {
+    Listing listing = Listing::No;
+    std::optional<std::optional<uint32_t>> ansiChecksum; // worked out once, when needed
+    for (const EscapedEntry& entry : entries) {
+        if (entry.page != page) continue;
+        if (!entry.checksum || *entry.checksum == ItemChecksum(item)) return Listing::Matches;
+        listing = Listing::Stale;
+        if (!utf8) continue;
+        if (!ansiChecksum) {
+            auto ansi = codec.ToAnsiExact(Utf8ToUtf16(item));
+            ansiChecksum = ansi ? std::optional<uint32_t>(ItemChecksum(*ansi)) : std::nullopt;
+        }
+        if (*ansiChecksum && **ansiChecksum == *entry.checksum) return Listing::Matches;
+    }
+    return listing;
+}
+
+// Whether a changed item is still an escaped page that someone edited by hand, rather than
+// text another program put in its place: every backslash starts an escape the decoder knows
+// (\\, \p, \r, \n, \t, \u and four hex digits), no control character other than a tab is
+// in it raw, and it holds a line break as \r or \n, which is what made the page escaped in
+// the first place and what a plain text rarely holds.
+bool ReadsAsEscapedPage(std::string_view item, bool utf8, const TextCodec& codec) {
+    bool lineBreak = false;
+    for (size_t i = 0; i < item.size(); ++i) {
+        const auto c = static_cast<unsigned char>(item[i]);
+        if (!utf8 && codec.IsLeadByte(c) && i + 1 < item.size()) { // its trail byte may be a backslash
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+        if (c != '\\') continue;
+        if (++i == item.size()) return false;
+        switch (item[i]) {
+        case '\\':
+        case 'p':
+        case 't': break;
+        case 'r':
+        case 'n': lineBreak = true; break;
+        case 'u':
+            if (item.size() - i <= 4 || !std::all_of(item.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                     item.begin() + static_cast<std::ptrdiff_t>(i) + 5, [](char h) {
+                                                         return std::isxdigit(static_cast<unsigned char>(h)) != 0;
+                                                     }))
+                return false;
+            i += 4;
+            break;
+        default: return false;
+        }
+    }
+    return lineBreak;
+}
+
+// Whether item `page` is to be decoded: listed for what it is, or listed and changed since
+// but still plainly an escaped page.  A list that another program left behind after rewriting
+// 内容 thus decodes nothing that does not read as an escaped page.
+bool ListedAsEscaped(const std::vector<EscapedEntry>& entries, int32_t page, std::string_view item, bool utf8,
+                     const TextCodec& codec) {
+    switch (ListingOf(entries, page, item, utf8, codec)) {
+    case Listing::No: return false;
+    case Listing::Matches: return true;
+    case Listing::Stale: return ReadsAsEscapedPage(item, utf8, codec);
+    }
     return false;
+}
+
+// The items of 内容.  In a UTF-8 value every '|' is a character of its own (no byte of a
+// multi-byte sequence is below 0x80), so a plain search finds the separators.
+std::vector<std::string_view> StoredItems(const StoredPages& stored) {
+    if (!stored.utf8) return SplitOnSeparator(stored.content, kSeparator);
+    std::vector<std::string_view> items;
+    std::string_view rest = stored.content;
+    for (size_t at; (at = rest.find(kSeparator)) != std::string_view::npos; rest.remove_prefix(at + kSeparator.size()))
+        items.push_back(rest.substr(0, at));
+    if (!rest.empty()) items.push_back(rest);
+    return items;
 }
 } // namespace
 
@@ -177,16 +253,17 @@ std::string EscapePage(std::u16string_view text, const TextCodec& codec) {
     return out;
 }
 
-std::u16string UnescapePage(std::string_view stored, const TextCodec& codec) {
+std::u16string UnescapePage(std::string_view stored, const TextCodec& codec, bool utf8) {
     std::u16string out;
-    std::string run; // plain ANSI bytes waiting to be converted
+    std::string run; // plain bytes waiting to be converted
     auto flush = [&] {
-        if (!run.empty()) out += codec.FromAnsi(run);
+        if (!run.empty()) out += utf8 ? Utf8ToUtf16(run) : codec.FromAnsi(run);
         run.clear();
     };
     for (size_t i = 0; i < stored.size(); ++i) {
         char c = stored[i];
-        if (codec.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < stored.size()) {
+        // A GBK trail byte can be a backslash; no byte of a UTF-8 sequence can.
+        if (!utf8 && codec.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < stored.size()) {
             run += c;
             run += stored[++i];
             continue;
@@ -243,7 +320,7 @@ void AppendEscapedEntry(std::string& list, int32_t page, std::string_view item) 
 } // namespace
 
 StoredDigest DigestOf(const StoredPages& stored) {
-    return {TextHash(stored.content), stored.count, stored.escaped, TextHash(stored.versions)};
+    return {TextHash(stored.content), stored.count, stored.escaped, TextHash(stored.versions), stored.utf8};
 }
 
 StoredPages EncodePages(const PageBook& book, const TextCodec& codec, std::vector<uint64_t>* fingerprints,
@@ -276,7 +353,7 @@ size_t PagesTaken(const StoredPages& stored, size_t items) {
 } // namespace
 
 std::vector<uint32_t> StoredItemChecksums(const StoredPages& stored) {
-    auto items = SplitOnSeparator(stored.content, kSeparator);
+    auto items = StoredItems(stored);
     std::vector<uint32_t> checksums;
     const size_t total = PagesTaken(stored, items.size());
     for (size_t i = 0; i < total; ++i)
@@ -286,13 +363,16 @@ std::vector<uint32_t> StoredItemChecksums(const StoredPages& stored) {
 
 void ForEachStoredPage(const StoredPages& stored, const TextCodec& codec,
                        const std::function<void(std::u16string)>& visit) {
-    auto items = SplitOnSeparator(stored.content, kSeparator);
+    auto items = StoredItems(stored);
     auto entries = ParsePageList(stored.escaped);
     const size_t total = PagesTaken(stored, items.size());
     if (total == 0) visit(std::u16string());
     for (size_t i = 0; i < total; ++i) {
-        bool isEscaped = ListedAsEscaped(entries, static_cast<int32_t>(i + 1), items[i]);
-        visit(isEscaped ? UnescapePage(items[i], codec) : codec.FromAnsi(items[i]));
+        bool isEscaped = ListedAsEscaped(entries, static_cast<int32_t>(i + 1), items[i], stored.utf8, codec);
+        if (isEscaped)
+            visit(UnescapePage(items[i], codec, stored.utf8));
+        else
+            visit(stored.utf8 ? Utf8ToUtf16(items[i]) : codec.FromAnsi(items[i]));
     }
 }
 
@@ -314,5 +394,5 @@ bool LooksUnfinished(const StoredPages& stored, bool hadPages) {
         stored.content.substr(stored.content.size() - kSeparator.size()) != kSeparator)
         return true;
     const int32_t count = TextToInt(stored.count);
-    return count <= 0 || static_cast<size_t>(count) > SplitOnSeparator(stored.content, kSeparator).size();
+    return count <= 0 || static_cast<size_t>(count) > StoredItems(stored).size();
 }

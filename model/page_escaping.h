@@ -18,6 +18,9 @@ struct StoredPages {
     std::string count;    // 总页数
     std::string escaped;  // 转义页; empty when every page is verbatim
     std::string versions; // 页版本; empty in a file written without it
+    // The values are UTF-8, as read from a file another editor saved in UTF-8 or UTF-16
+    // (ConfigStore::ReadKeysExact); the program itself always writes ANSI.
+    bool utf8 = false;
     bool operator==(const StoredPages&) const = default;
 };
 
@@ -28,6 +31,7 @@ struct StoredDigest {
     std::string count;
     std::string escaped;
     uint64_t versions = 0; // TextHash of 页版本
+    bool utf8 = false;     // of StoredPages: the hash is of the UTF-8 value
     bool operator==(const StoredDigest&) const = default;
 };
 
@@ -54,6 +58,7 @@ bool LooksUnfinished(const StoredPages& stored, bool hadPages);
 bool HoldsPages(const StoredPages& stored);
 
 // One page in its escaped form and back; the escaped form holds no '|', no control
-// character and no leading space, and only characters of the code page.
+// character and no leading space, and only characters of the code page.  With utf8 the
+// stored form is read as UTF-8 rather than ANSI (an escaped page a UTF-8 editor saved).
 std::string EscapePage(std::u16string_view text, const TextCodec& codec);
-std::u16string UnescapePage(std::string_view stored, const TextCodec& codec);
+std::u16string UnescapePage(std::string_view stored, const TextCodec& codec, bool utf8 = false);

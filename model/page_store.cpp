@@ -322,18 +322,13 @@ SaveOutcome PageStore::SavePages(PageBook& book, bool force) {
 }
 
 bool PageStore::ReadStored(StoredPages& stored, FileStamp& stamp) {
-    static constexpr std::string_view kPageKeys[] = {keys::kContent, keys::kPageCount, keys::kEscapedPages,
-                                                     keys::kPageVersions};
     stamp = store_.Stamp();
-    std::vector<std::optional<std::string>> values;
-    FileError error = store_.ReadKeys(keys::kContentSection, kPageKeys, values);
+    FileError error = ReadStoredPages(store_, stored);
     if (error != FileError::None && error != FileError::NotFound) {
         readError_ = error;
         return false;
     }
     readError_ = FileError::None;
-    stored = {std::move(values[0]).value_or(""), std::move(values[1]).value_or(""), std::move(values[2]).value_or(""),
-              std::move(values[3]).value_or("")};
     return true;
 }
 

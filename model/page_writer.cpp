@@ -16,12 +16,25 @@ FileError WriteStored(ConfigStore& store, const StoredPages& stored, const Store
                                  {keys::kEscapedPages, ValueOrNone(stored.escaped)},
                                  {keys::kPageVersions, ValueOrNone(stored.versions)}};
     return store.ReplaceKeys(keys::kContentSection, changes, [&guard](const IniDocument& now) {
-        auto value = [&now](std::string_view key) {
-            return now.Get(keys::kContentSection, key).value_or(std::string());
+        auto value = [&now, &guard](std::string_view key) {
+            auto held = guard.utf8 ? now.GetExact(keys::kContentSection, key) : now.Get(keys::kContentSection, key);
+            return held.value_or(std::string());
         };
         return TextHash(value(keys::kContent)) == guard.content && value(keys::kPageCount) == guard.count &&
                value(keys::kEscapedPages) == guard.escaped && TextHash(value(keys::kPageVersions)) == guard.versions;
     });
+}
+
+FileError ReadStoredPages(ConfigStore& store, StoredPages& stored) {
+    static constexpr std::string_view kPageKeys[] = {keys::kContent, keys::kPageCount, keys::kEscapedPages,
+                                                     keys::kPageVersions};
+    std::vector<std::optional<std::string>> values;
+    bool utf8 = false;
+    const FileError error = store.ReadKeysExact(keys::kContentSection, kPageKeys, values, utf8);
+    if (error != FileError::None && error != FileError::NotFound) return error;
+    stored = {std::move(values[0]).value_or(""), std::move(values[1]).value_or(""), std::move(values[2]).value_or(""),
+              std::move(values[3]).value_or(""), utf8};
+    return error;
 }
 
 PageWriter::PageWriter(ConfigStore& store) : store_(store), thread_([this] { Run(); }) {}

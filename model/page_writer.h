@@ -21,8 +21,13 @@ struct StoredState {
 };
 
 // Writes the pages, unless another program changed them since the file held `guard` (then
-// nothing is written: Changed).
+// nothing is written: Changed).  The guard compares the values the way the digest was made:
+// as the file holds them when guard.utf8, else in the ANSI code page.
 FileError WriteStored(ConfigStore& store, const StoredPages& stored, const StoredDigest& guard);
+// The pages as the file holds them (内容, 总页数, 转义页), without losing a character of a file
+// saved in UTF-8 or UTF-16 (stored.utf8 is then set).  NotFound: no file, the values are
+// empty.  Any other error: the file could not be read.
+FileError ReadStoredPages(ConfigStore& store, StoredPages& stored);
 
 class PageWriter {
 public:

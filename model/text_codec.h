@@ -22,6 +22,16 @@ public:
 // The system's ANSI code page on Windows; GBK natively.
 const TextCodec& SystemCodec();
 
-// UTF-8 to UTF-16, for configuration files saved with a UTF-8 byte-order mark.  Invalid
-// sequences become U+FFFD.
+// UTF-8 to UTF-16, for configuration files other editors saved in UTF-8 or UTF-16, and the
+// page values read from them.  Invalid sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view bytes);
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// What a run of bytes is as UTF-8: valid throughout (shortest forms, no surrogates, nothing
+// beyond U+10FFFF), and the length of its longest sequence (1: pure ASCII).
+struct Utf8Scan {
+    bool valid = true;
+    int longest = 1;
+};
+Utf8Scan ScanUtf8(std::string_view bytes);

@@ -50,7 +50,8 @@ public:
     FileStamp Stamp(const std::filesystem::path& path) override {
         // A handle that asks for no access and shares everything: another program may read,
         // write, rename or delete the file meanwhile.  Its file index tells a file moved over
-        // this one (what sync clients do) even when size and time stamp come out the same.
+        // this one (what sync clients do) even when size and time stamp come out the same; the
+        // creation time would not, as NTFS gives a name re-created within seconds its old one.
         UniqueFile file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         BY_HANDLE_FILE_INFORMATION info{};
@@ -108,6 +109,28 @@ public:
     }
 
     void Remove(const std::filesystem::path& path) override { DeleteFileW(path.c_str()); }
+
+    // The system resolves symbolic links and junctions on opening; the handle names the file
+    // they end at.  No access is asked and every kind of sharing allowed, so that a program
+    // holding the file is not disturbed, and the handle is closed before anything moves.
+    std::filesystem::path FinalPath(const std::filesystem::path& path) override {
+        UniqueFile file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!file) return path;
+        std::wstring name(MAX_PATH, L'\0');
+        DWORD length = GetFinalPathNameByHandleW(file.get(), name.data(), static_cast<DWORD>(name.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length >= name.size()) { // too small: length is the size needed
+            name.resize(length);
+            length = GetFinalPathNameByHandleW(file.get(), name.data(), static_cast<DWORD>(name.size()),
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        }
+        if (length == 0 || length >= name.size()) return path;
+        name.resize(length);
+        if (name.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + name.substr(8);
+        if (name.starts_with(L"\\\\?\\")) return name.substr(4);
+        return name;
+    }
 
 private:
     UniqueFile file_; // the temp file being written

@@ -104,6 +104,20 @@ public:
 
     void Remove(const std::filesystem::path& path) override { ::unlink(path.c_str()); }
 
+    // Link by link rather than realpath(), so that a link to a file that does not exist yet
+    // still gives where the file is to be.
+    std::filesystem::path FinalPath(const std::filesystem::path& path) override {
+        std::filesystem::path current = path;
+        for (int hop = 0; hop < 40; ++hop) { // as many as the kernel follows (ELOOP)
+            std::error_code error;
+            if (!std::filesystem::is_symlink(current, error)) return current;
+            std::filesystem::path next = std::filesystem::read_symlink(current, error);
+            if (error) return current;
+            current = next.is_absolute() ? next : current.parent_path() / next;
+        }
+        return path; // a loop of links
+    }
+
     ~PosixFileSystem() override {
         if (fd_ >= 0) ::close(fd_);
     }

@@ -144,7 +144,8 @@ TEST_F(PageStoreTest, EscapedPagesAreNamedAndTheMarkerGoesWhenNotNeeded) {
 }
 
 // The escaped-page list names items by number; a list that no longer matches its item (another
-// program rewrote 内容 and left the list) decodes nothing.
+// program rewrote 内容 and left the list) decodes nothing that does not still read as an
+// escaped page (see escaped_pages_test.cpp).
 TEST_F(PageStoreTest, AnEscapedPageListOnlyDecodesTheItemsItWasWrittenFor) {
     const struct {
         const char* name;
@@ -152,7 +153,7 @@ TEST_F(PageStoreTest, AnEscapedPageListOnlyDecodesTheItemsItWasWrittenFor) {
         std::vector<std::u16string> pages;
     } cases[] = {
         {"matching entry", "1:38CE0F0A", {u"x\ny", u"c"}},
-        {"entry for a changed item", "1:FA08418B", {u"x\\ny", u"c"}},
+        {"entry for a changed item that still reads as escaped", "1:FA08418B", {u"x\ny", u"c"}},
         {"entry for an item that moved", "2:38CE0F0A", {u"x\\ny", u"c"}},
         {"entry beyond the items", "5:38CE0F0A", {u"x\\ny", u"c"}},
         {"entry as earlier versions wrote it", "1", {u"x\ny", u"c"}},

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -65,12 +66,19 @@ public:
     FileError Flush() override { return Fails(FileOp::Flush) ? error_ : RealFileSystem().Flush(); }
     FileError Close() override {
         FileError real = RealFileSystem().Close();
+        if (afterClose) afterClose();
         return Fails(FileOp::Close) ? error_ : real;
     }
+    // Runs when a temporary file has been written and closed, before the store moves it: where
+    // another program's change is hardest to see.
+    std::function<void()> afterClose;
     FileError Replace(const std::filesystem::path& temp, const std::filesystem::path& target) override {
         return Fails(FileOp::Replace) ? error_ : RealFileSystem().Replace(temp, target);
     }
     void Remove(const std::filesystem::path& path) override { RealFileSystem().Remove(path); }
+    std::filesystem::path FinalPath(const std::filesystem::path& path) override {
+        return RealFileSystem().FinalPath(path);
+    }
 
 private:
     bool Fails(FileOp op) {

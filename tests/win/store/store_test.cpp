@@ -33,6 +33,7 @@ public:
         return fail ? FileError::Other : Real().Replace(t, p);
     }
     void Remove(const std::filesystem::path& p) override { Real().Remove(p); }
+    std::filesystem::path FinalPath(const std::filesystem::path& p) override { return Real().FinalPath(p); }
 
 private:
     static FileSystem& Real() { return RealFileSystem(); }
