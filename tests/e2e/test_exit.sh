@@ -284,6 +284,7 @@ U1="中文便签 😀"
 U2="한국어 페이지"
 U3="混合 中文 😀 한국 abc"
 U2_EDITED="한국어 페이지 고침 中文 😀"
+U2_NOTEPAD="메모장 中文 😀 한국"
 # The note's own form of these pages, GBK with the characters GBK lacks escaped: the look of
 # the pages drawn from it is the one the UTF-8 file must give.
 write_own_form() { # dir pages...
@@ -321,6 +322,26 @@ notepad_utf8() { # file
         [ "$(grep -c $'\r$' "$1")" = "$(wc -l <"$1")" ] && grep -qxF "内容=$U1||$U2||$U3||"$'\r' "$1" &&
         grep -qxF "总页数=3"$'\r' "$1"
 }
+notepad_edit() { # file page-number new-text: the file decoded as GBK, re-saved as UTF-8
+    local tmp
+    tmp="$(dirname "$1")/.notepad-tmp"
+    python3 - "$1" "$2" "$3" "$tmp" 2>/dev/null <<'EOF' || return 1
+import sys
+path, n, new, tmp = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+lines = open(path, 'rb').read().decode('gbk').split('\r\n')
+section = None
+for i, line in enumerate(lines):
+    if line.startswith('['):
+        section = line[1:line.index(']')]
+    elif section == '内容' and line.startswith('内容='):
+        items = line[3:].split('||')
+        items[n - 1] = new
+        lines[i] = '内容=' + '||'.join(items)
+        break
+open(tmp, 'wb').write('\r\n'.join(lines).encode('utf-8'))
+EOF
+    mv -f "$tmp" "$1"
+}
 utf8_note() { # pages... -> the text of a note file holding them
     local joined="" p
     for p in "$@"; do joined+="$p||"; done
@@ -337,9 +358,13 @@ write_own_form "$dir" "$U1" "$U2" "$U3"
 start_note "$dir" || { fail "note starts on its own form of the pages"; exit 1; }
 first_page
 for i in 1 2 3; do
-    page_crop "$(shot utf8-reference-$i)" "$SHOTS/utf8-reference-$i.png"
+    page_crop "$(shot utf8-reference-$i)" "$SHOTS/utf8-reference-$i-page.png"
     click 1850 333 0.5 # 下一页
 done
+# What judges the saved UTF-8 note below reads this note's own file as the note does.
+click 1715 333 # 新建
+check "the pages of the note's own file read back as written" \
+    wait_until 10 file_has_pages "$(ini_file "$dir")" "$(pages_json "$U1" "$U2" "$U3" "")"
 stop_note
 rm -rf "$dir"
 
@@ -351,9 +376,9 @@ start_note "$dir" || { fail "note starts on a UTF-8 file"; exit 1; }
 first_page
 for i in 1 2 3; do
     s="$(shot utf8-start-$i)"
-    page_crop "$s" "$SHOTS/utf8-start-$i.png"
+    page_crop "$s" "$SHOTS/utf8-start-$i-page.png"
     n=$(ink "$s")
-    d=$(differing "$SHOTS/utf8-start-$i.png" "$SHOTS/utf8-reference-$i.png")
+    d=$(differing "$SHOTS/utf8-start-$i-page.png" "$SHOTS/utf8-reference-$i-page.png")
     check "page $i of the UTF-8 file has ink ($n px) and looks as drawn from GBK ($d px differ)" \
         eval '[ "${n:-0}" -gt 100 ] && [ "${d:-99999}" -lt 60 ]'
     click 1850 333 0.5 # 下一页
@@ -362,6 +387,7 @@ done
 click 1715 333 # 新建
 own="$(pages_json "$U1" "$U2" "$U3" "")"
 check "the first save writes every character, in GBK" wait_until 10 file_has_pages "$ini" "$own"
+cp "$ini" "$SHOTS/utf8-first-save.ini" # for a look when this part fails
 read -r gbk utf8 <<<"$(section_count "$ini" 内容)"
 check "the saved file has one [内容] section (GBK: $gbk, UTF-8: $utf8)" eval '[ "$gbk" = 1 ] && [ "$utf8" = 0 ]'
 content="$(ini_value "$dir" 内容 内容)"
@@ -388,6 +414,26 @@ check "the next save keeps every character" \
     wait_until 10 file_has_pages "$ini" "$(pages_json "$U1" "$U2_EDITED!" "$U3")"
 read -r gbk utf8 <<<"$(section_count "$ini" 内容)"
 check "the file has one [内容] section (GBK: $gbk, UTF-8: $utf8)" eval '[ "$gbk" = 1 ] && [ "$utf8" = 0 ]'
+
+# While running: the note's own file opened in Notepad, page 2 typed over and saved as UTF-8;
+# every other key stays as it was, 转义页 and 页版本 among them, so pages 1 and 3 keep their
+# \uXXXX escapes (and 😀 with them) in a file that could now hold 😀 itself.
+page_crop "$(shot utf8-before-notepad)" "$SHOTS/utf8-before-notepad-page.png"
+notepad_edit "$ini" 2 "$U2_NOTEPAD"
+check "Notepad's file is UTF-8 and keeps 转义页" \
+    eval 'iconv -f UTF-8 -t UTF-8 "$ini" >/dev/null 2>&1 && grep -q "^转义页=" "$ini" && grep -qF "$U2_NOTEPAD||" "$ini"'
+page_changed() {
+    page_crop "$(shot utf8-notepad)" "$SHOTS/utf8-notepad-page.png"
+    [ "$(differing "$SHOTS/utf8-notepad-page.png" "$SHOTS/utf8-before-notepad-page.png")" -gt 100 ]
+}
+check "the Notepad edit shows on the page" wait_until 8 page_changed
+check "the page holds the Notepad edit" [ "$(page_text | tr -d '\r')" = "$U2_NOTEPAD" ]
+first_page
+check "page 1 still holds 😀 (its escape read as one)" [ "$(page_text | tr -d '\r')" = "$U1" ]
+xdotool key ctrl+End
+xdotool type --delay 30 "!"
+check "the next save keeps every character" \
+    wait_until 10 file_has_pages "$ini" "$(pages_json "$U1!" "$U2_NOTEPAD" "$U3")"
 stop_note
 rm -rf "$dir"
 echo "   (UTF-8 file: $((SECONDS - t0)) s)"
