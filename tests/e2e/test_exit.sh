@@ -176,9 +176,10 @@ xdotool key Return
 xdotool type --delay 30 "$LINE2"
 typed_ink=$(ink "$(shot exit-typed)")
 check "press 退出程序" press_exit_button
-asked_at=$SECONDS
+asked_at=$(date +%s%3N)
 check "the question shows (a message box titled $DIALOG_TITLE)" wait_until 15 find_dialog
-check "the question comes after about 3 s of retrying ($((SECONDS - asked_at)) s)" [ $((SECONDS - asked_at)) -le 10 ]
+waited=$(($(date +%s%3N) - asked_at))
+check "the question comes after about 3 s of retrying ($waited ms)" eval '[ "$waited" -ge 2500 ] && [ "$waited" -le 10000 ]'
 s="$(shot exit-question)"
 read -r face dark total <<<"$(dialog_pixels "$s" "$DIALOG_BOX")"
 check "the question is on the screen at $DIALOG_BOX ($face of $total px face colour, $dark px text)" \
@@ -188,9 +189,10 @@ check "the question begins with the reason ($(grep -m1 '^无法' <<<"$DIALOG_TEX
 check "the question says the text is in a recovery file" grep -q '恢复文件' <<<"$DIALOG_TEXTS"
 check "the recovery file is written before the question" [ -f "$dir/$RECOVERY_NAME" ]
 if [ -n "$NO_AT" ]; then click $NO_AT 0.2; else xdotool key n; fi
-check "否 ends the program" wait_until 10 note_gone
-wait "$NOTE_PID" 2>/dev/null
-NOTE_PID=""
+code=running
+wait_until 10 note_gone && { wait "$NOTE_PID" 2>/dev/null; code=$?; }
+check "否 ends the program with exit code 0 ($code)" [ "$code" = 0 ]
+stop_note
 check "the held file keeps only the first line" file_has_pages "$ini" "$(pages_json "$LINE1")"
 check "青枫贴恢复.ini holds both lines" \
     file_has_pages "$dir/$RECOVERY_NAME" "$(pages_json "$LINE1"$'\r\n'"$LINE2")"
@@ -224,10 +226,10 @@ check "the question shows again" wait_until 15 find_dialog
 check "the recovery file is written before the question" [ -f "$dir/$RECOVERY_NAME" ]
 if [ -n "$YES_AT" ]; then click $YES_AT 0.1; else xdotool key y; fi
 check "another program lets go of the file" release_hold "$dir"
-check "after 是 the note saves and ends by itself" wait_until 15 note_gone
-wait "$NOTE_PID" 2>/dev/null
-NOTE_PID=""
-check "no second question was needed" no_dialog
+ended_or_asked() { note_gone || find_dialog; }
+wait_until 15 ended_or_asked
+check "after 是 the note saves and ends by itself, without asking again" eval 'note_gone && no_dialog'
+stop_note
 check "the file holds all four lines" \
     file_has_pages "$ini" "$(pages_json "$LINE1"$'\r\n'"$LINE2"$'\r\n'"$LINE3"$'\r\n'"$LINE4")"
 check "no recovery file is left beside the note" no_recovery_beside "$dir"
