@@ -39,7 +39,6 @@ WORK="$E2E_ROOT/build/two-computers"
 FOLDER_ID="qingfengtie"
 API_KEY="qf-two-computers-test-key"
 SIDES=(A B)
-OTHER=([0]=B [1]=A)
 declare -A DISP XVFB PREFIX DIR HOME_DIR GUI LISTEN DEVICE SYNC_PID NOTE EVENT_ID
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -47,12 +46,12 @@ export LC_ALL=zh_CN.UTF-8
 export STNOUPGRADE=1 STNORESTART=1
 
 other() { [ "$1" = A ] && echo B || echo A; }
-log() { echo "  $*"; }
-now() { date +%s.%N | cut -c1-14; }
 
 # --- Tearing down, also on failure -----------------------------------------------------------
+TYPISTS=()
 cleanup() {
-    local s
+    local s p
+    for p in "${TYPISTS[@]}"; do kill "$p" 2>/dev/null; done
     for s in "${SIDES[@]}"; do
         stop_side_note "$s"
         if [ -n "${SYNC_PID[$s]:-}" ]; then
@@ -510,6 +509,7 @@ scenario_same_page() {
         { scenario_failed_to_start; return; }
     (xdo A key Return; type_words A 1 10 30 0) & pa=$!
     (xdo B key Return; type_words B 1 10 30 0) & pb=$!
+    TYPISTS=($pa $pb)
     wait $pa $pb
     end_scenario - -
 }
@@ -522,6 +522,7 @@ scenario_bursts() {
         { scenario_failed_to_start; return; }
     type_bursts A 1 "$burst" & pa=$!
     type_bursts B 1 "$burst" & pb=$!
+    TYPISTS=($pa $pb)
     wait $pa $pb
     end_scenario 3 -
 }
@@ -533,6 +534,7 @@ scenario_add_page() {
     go_to_page A 1 3 'n1 first' && go_to_page B 3 3 'n3 third' ||
         { scenario_failed_to_start; return; }
     type_bursts B 1 8 & pb=$!
+    TYPISTS=($pb)
     sleep 2
     side_click A 1715 333 0.3 # 新建: an empty page 2, B's page becomes page 4
     side_shot A add-page-new >/dev/null
@@ -548,6 +550,7 @@ scenario_delete() {
     go_to_page A 2 4 'd2 doomed' && go_to_page B 4 4 'd4 fourth' ||
         { scenario_failed_to_start; return; }
     type_bursts B 1 8 & pb=$!
+    TYPISTS=($pb)
     sleep 2
     side_click A 1805 333 0.5 # 删除
     side_shot A delete-deleted >/dev/null
