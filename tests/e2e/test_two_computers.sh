@@ -241,15 +241,24 @@ note_up() { # side: the paper shows where the page is
     is_paper "$p"
 }
 
+# A note started right after the last one was killed may still find it (its window, its
+# folder's mutex) and hand over to it, as a second copy does, and exit: then it is started again.
 start_side_note() { # side
-    local s="$1" end
-    (cd "${DIR[$s]}" && DISPLAY="${DISP[$s]}" WINEPREFIX="${PREFIX[$s]}" exec wine "./$EXE_NAME" >/dev/null 2>&1) &
-    NOTE[$s]=$!
-    end=$((SECONDS + 20))
-    while [ $SECONDS -lt $end ]; do
-        note_up "$s" && { on "$s" display -window root "$E2E_ROOT/build/root-colour.png" 2>/dev/null; return 0; }
-        sleep 0.2
+    local s="$1" end try
+    for try in 1 2 3; do
+        (cd "${DIR[$s]}" && DISPLAY="${DISP[$s]}" WINEPREFIX="${PREFIX[$s]}" exec wine "./$EXE_NAME" >/dev/null 2>&1) &
+        NOTE[$s]=$!
+        end=$((SECONDS + 20))
+        while [ $SECONDS -lt $end ]; do
+            note_up "$s" && { on "$s" display -window root "$E2E_ROOT/build/root-colour.png" 2>/dev/null; return 0; }
+            kill -0 "${NOTE[$s]}" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -0 "${NOTE[$s]}" 2>/dev/null && break # running but never shown: no use starting another
+        echo "  (the note on computer $s exited before it showed; started again)"
+        sleep 1
     done
+    side_shot "$s" not-started >/dev/null
     return 1
 }
 
@@ -396,6 +405,21 @@ pages_of() { # file
 }
 words_in() { grep -o 'q[ab][0-9]\+z' || true; } # stdin -> the typed words it holds, one a line
 
+# How many pages repeat an earlier page: the same text, or a typed word that an earlier page
+# holds too (an older copy of a page kept beside the newer one).
+duplicated_pages() { # stdin: pages, one a line
+    awk '{
+        again = ($0 != "" && ($0 in page)); page[$0] = 1
+        rest = $0
+        while (match(rest, /q[ab][0-9]+z/)) {
+            w = substr(rest, RSTART, RLENGTH); rest = substr(rest, RSTART + RLENGTH)
+            if ((w in seen) && seen[w] != NR) again = 1
+            seen[w] = NR
+        }
+        n += again
+    } END { print n + 0 }'
+}
+
 # --- Scenarios --------------------------------------------------------------------------------
 declare -A RUN_TYPED_WORDS RUN_TYPED_CHARS RUN_KEPT_WORDS RUN_KEPT_CHARS RUN_RESULTS
 
@@ -430,7 +454,7 @@ end_scenario() { # expected-page-count (or -) text-that-must-be-gone (or -)
         pages[$f]=$(pages_of "$(INI_OF "$f")" | wc -l)
         words[$f]="$(pages_of "$(INI_OF "$f")" | words_in | sort)"
         dup_words[$f]=$(uniq -d <<<"${words[$f]}" | grep -c .)
-        dup_pages[$f]=$(pages_of "$(INI_OF "$f")" | grep . | sort | uniq -d | wc -l)
+        dup_pages[$f]=$(pages_of "$(INI_OF "$f")" | duplicated_pages)
     done
     local in_conflict
     in_conflict="$(for c in $(conflicts A) $(conflicts B); do pages_of "${DIR[A]}/$c" 2>/dev/null; pages_of "${DIR[B]}/$c" 2>/dev/null; done | words_in | sort -u)"
@@ -483,7 +507,9 @@ end_scenario() { # expected-page-count (or -) text-that-must-be-gone (or -)
     RUN_TYPED_CHARS[$RUN]=$((${RUN_TYPED_CHARS[$RUN]:-0} + chars_typed))
     RUN_KEPT_WORDS[$RUN]=$((${RUN_KEPT_WORDS[$RUN]:-0} + kept_both))
     RUN_KEPT_CHARS[$RUN]=$((${RUN_KEPT_CHARS[$RUN]:-0} + chars_kept))
-    RUN_RESULTS[$RUN]+="$SCENARIO $([ $ok = 1 ] && echo ok || echo FAIL) $kept_both/$typed_total, "
+    local why_not=""
+    [ $ok = 1 ] || why_not=" (pages ${pages[A]}/${pages[B]}, duplicated pages ${dup_pages[A]}/${dup_pages[B]}, same files: $identical)"
+    RUN_RESULTS[$RUN]+="$SCENARIO $([ $ok = 1 ] && echo ok || echo FAIL) $kept_both/$typed_total$why_not, "
 }
 
 WHY=""
