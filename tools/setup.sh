@@ -12,6 +12,7 @@ packages=(
     mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb xdotool imagemagick x11-xserver-utils x11-utils xclip xauth
     locales fonts-wqy-microhei procps
+    syncthing curl jq iproute2
 )
 
 missing=()
