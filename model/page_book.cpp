@@ -156,7 +156,11 @@ void PageBook::SetPages(const std::vector<std::u16string>& texts, const std::vec
     currentPage_ = current;
     for (int32_t k = 1; k <= count; ++k) {
         std::u16string_view text = static_cast<size_t>(k) <= texts.size() ? std::u16string_view(texts[k - 1]) : u"";
-        if (Editor(k).Text() != text) Editor(k).SetText(text);
+        if (Editor(k).Text() == text) continue;
+        if (k == current)
+            Editor(k).TakeInText(text);
+        else
+            Editor(k).SetText(text);
     }
     Editor(currentPage_).Show();
     if (hadFocus && !Editor(currentPage_).HasFocus()) Editor(currentPage_).Focus();

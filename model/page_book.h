@@ -20,6 +20,9 @@ public:
     virtual std::u16string Text() const = 0;
     // Implementations report the change (ReportChange).
     virtual void SetText(std::u16string_view text) = 0;
+    // The page's own text as another copy of the note changed it: where the page is being typed
+    // on, the caret and the lines in view keep their place in the text around the change.
+    virtual void TakeInText(std::u16string_view text) { SetText(text); }
     virtual void Focus() = 0;
     // Whether the keyboard is in this editor: a page moved by a merge takes it along.
     virtual bool HasFocus() const { return false; }

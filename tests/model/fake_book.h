@@ -28,6 +28,10 @@ struct FakeEditor : MemoryEditor {
         MemoryEditor::SetText(t);
         ++texts;
     }
+    void TakeInText(std::u16string_view t) override {
+        MemoryEditor::SetText(t);
+        ++takenIn;
+    }
     bool HasFocus() const override { return *keyboard == this; }
 
     int id;
@@ -35,7 +39,8 @@ struct FakeEditor : MemoryEditor {
     FakeEditor** keyboard;
     FakeEditor* ownKeyboard = nullptr; // for an editor in no book
     int hides = 0;
-    int texts = 0; // SetText calls
+    int texts = 0;   // SetText calls
+    int takenIn = 0; // TakeInText calls
 };
 
 struct RecordingBook {

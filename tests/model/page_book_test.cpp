@@ -162,7 +162,7 @@ TEST(PageBook, RebuildingSavesNothingAndHidesOnlyThePreviousPage) {
 
 // A merge from another computer's copy of the note (SetPages) while a page is on screen: the
 // editor on screen goes to the page that is to be shown, with the keyboard if it had it, is
-// never hidden on the way, and is given a text only when its page's text changed.
+// never hidden on the way, and takes in a text only when its page's text changed.
 TEST(PageBook, SetPagesTakesTheEditorOnScreenToThePageShown) {
     struct Case {
         const char* name;
@@ -209,6 +209,7 @@ TEST(PageBook, SetPagesTakesTheEditorOnScreenToThePageShown) {
             if (focused) onScreen.Focus();
             onScreen.hides = 0;
             onScreen.texts = 0;
+            onScreen.takenIn = 0;
             const size_t made = note.editorsAtCreation.size();
 
             note.book.SetPages(c.texts, c.ids, c.shown);
@@ -221,7 +222,8 @@ TEST(PageBook, SetPagesTakesTheEditorOnScreenToThePageShown) {
             EXPECT_TRUE(onScreen.visible);
             EXPECT_EQ(note.VisibleCount(), 1);
             EXPECT_EQ(onScreen.hides, 0);
-            EXPECT_EQ(onScreen.texts, c.textSet ? 1 : 0);
+            EXPECT_EQ(onScreen.takenIn, c.textSet ? 1 : 0) << "its text changed around the caret";
+            EXPECT_EQ(onScreen.texts, 0);
             EXPECT_EQ(note.keyboard, focused ? &onScreen : nullptr);
             EXPECT_EQ(note.saves, 0);
             EXPECT_TRUE(note.sounds.empty());

@@ -164,8 +164,13 @@ public:
             text_ = text;
             windowBehind_ = hwnd_ != nullptr;
         } else {
-            ReplaceChangedPart(text);
+            SetWindowTextW(hwnd_, ToWide(text).c_str());
         }
+        ReportChange();
+    }
+    void TakeInText(std::u16string_view text) override {
+        if (inMemory_) return SetText(text);
+        ReplaceChangedPart(text);
         ReportChange();
     }
     void Focus() override {
@@ -240,8 +245,8 @@ private:
         windowBehind_ = false;
     }
 
-    // A text given to the window that holds the page (the page on screen, changed by a merge
-    // while it may be being typed on): only the part that differs is replaced, so the caret,
+    // The page's text changed by another copy of the note while its window holds it (the page
+    // on screen, maybe being typed on): only the part that differs is replaced, so the caret,
     // the selection and the lines in view stay with the text around them, and the keyboard
     // stays where it is.  The edit control's one-step undo is emptied: it would take back the
     // other side's change, not the user's last typing.

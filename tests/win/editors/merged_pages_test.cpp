@@ -176,6 +176,7 @@ TEST(MergedPages, TypingGoesOnInTheSameEditorAtTheSamePlace) {
         ASSERT_EQ(note.book.Editor(2).Text(), typed);
         if (c.selectThere) SendMessageW(editor, EM_SETSEL, 6, 11);
         host.seen.clear();
+        note.book.ClearChanges();
 
         note.book.SetPages(c.texts, c.ids, c.shown);
         Pump();
@@ -190,6 +191,7 @@ TEST(MergedPages, TypingGoesOnInTheSameEditorAtTheSamePlace) {
             reported |=
                 m.message == WM_COMMAND && HIWORD(m.wParam) == EN_CHANGE && reinterpret_cast<HWND>(m.lParam) == editor;
         EXPECT_EQ(reported, c.textChanged) << "EN_CHANGE tells the note of a change on screen";
+        EXPECT_TRUE(note.book.HasChanges() || !c.textChanged);
         // Typing the text here left one step to undo; a change from outside empties it.
         EXPECT_EQ(SendMessageW(editor, EM_CANUNDO, 0, 0) != 0, !c.textChanged);
 
