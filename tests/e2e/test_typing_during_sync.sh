@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Typing goes on while another computer's copy of the note changes the file: a page is added
-# before the page being typed on, then one is deleted before it.  Every word typed ends up in
-# the file, on the page it was typed on, in the order typed.
+# Typing goes on while another computer's copy of the note changes the file: the page being
+# typed on gets a new start while the typing pauses, then a page is added before it, then one
+# is deleted before it.  Every word typed ends up in the file, on the page it was typed on, in
+# the order typed, after the other side's new start.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 WORDS=80
 
@@ -69,17 +70,25 @@ click 1700 200
 xdotool key ctrl+End
 progress="$dir/.typed"
 : >"$progress"
-expected="page two"
+pause="$dir/.pause"
+paused="$dir/.paused"
+expected="EDITED THERE. page two"
 for i in $(seq -w 1 $WORDS); do expected+=" w$i"; done
-# The typist: steady words, each one logged once sent.
+# The typist: steady words, each one logged once sent; it stops between two words while asked to.
 (
     for i in $(seq -w 1 $WORDS); do
+        if [ -e "$pause" ]; then
+            touch "$paused"
+            while [ -e "$pause" ]; do sleep 0.05; done
+            rm -f "$paused"
+        fi
         xdotool type --delay 30 " w$i"
         echo "w$i" >>"$progress"
         sleep 0.1
     done
 ) &
 typist=$!
+page_ink() { count_colour "$(shot typing-ink)" 1637 113 272 208 0 0 0 45; }
 
 # Sends a change of the pages (add: a page in front; delete: page one) until the note takes it
 # in; prints the number of words typed when it was sent.  A save of the note under way when
@@ -106,7 +115,29 @@ send_change() { # add|delete
     return 1
 }
 
-wait_for_words 10 30 || fail "the typist started"
+# The other side puts a new start on the page being typed on while the typing pauses: the note
+# takes it in (nothing typed since its last save), and the caret stays after the last word.
+wait_for_words 6 30 || fail "the typist started"
+touch "$pause"
+end=$((SECONDS + 10))
+until [ -e "$paused" ] && grep -q " $(word "$(typed_words)")||" <<<"$(read_pages "$dir")"; do
+    [ $SECONDS -lt $end ] || break
+    sleep 0.1
+done
+before=$(page_ink)
+IFS=$'\t' read -r content count < <(read_pages "$dir")
+sync_pages "$dir" "${content/page two/EDITED THERE. page two}" "$count"
+end=$((SECONDS + 10))
+while n=$(page_ink) && [ $((n > before ? n - before : before - n)) -le 150 ] && [ $SECONDS -lt $end ]; do
+    sleep 0.1
+done
+shot typing-page-edited >/dev/null
+check "the other side's new start is on the page typed on ($before -> $n dark px)" \
+    [ $((n > before ? n - before : before - n)) -gt 150 ]
+edited_at=$(typed_words)
+rm -f "$pause"
+
+wait_for_words $((edited_at + 4)) 30
 if added_at=$(send_change add); then
     pass "the page added before is taken in while typing (after word $added_at)"
 else
