@@ -131,41 +131,42 @@ void PageBook::SetPages(const std::vector<std::u16string>& texts, const std::vec
     }
     if (count != pageCount_) *changed_ = true;
 
-    // The editor on screen goes where its page went: its window keeps the caret and the undo.
+    // New editors are made while the book still holds every editor it had: a new page takes
+    // the font of page 1, which may be the page on screen.
+    while (editors_.size() < static_cast<size_t>(count))
+        AppendEditor();
+    // The editor on screen goes to the page that is to be on screen: its own page wherever it
+    // moved, or the copy that holds this side's text when the other side's won the page.  Its
+    // window keeps the keyboard, the caret and the undo; it is never hidden on the way.
     std::unique_ptr<PageEditor> shown;
-    PageEditor* onScreen = currentPage_ >= 1 ? &Editor(currentPage_) : nullptr;
     bool hadFocus = false;
-    size_t shownAt = 0;
-    if (onScreen) {
+    if (currentPage_ >= 1) {
         hadFocus = Editor(currentPage_).HasFocus();
-        auto it = std::find(newIds.begin(), newIds.end(), ids_[static_cast<size_t>(currentPage_ - 1)]);
-        if (it != newIds.end()) {
-            shownAt = static_cast<size_t>(it - newIds.begin());
-            shown = std::move(editors_[static_cast<size_t>(currentPage_ - 1)]);
-            editors_.erase(editors_.begin() + (currentPage_ - 1));
-        }
+        shown = std::move(editors_[static_cast<size_t>(currentPage_ - 1)]);
+        editors_.erase(editors_.begin() + (currentPage_ - 1));
     }
     const size_t others = static_cast<size_t>(count) - (shown ? 1 : 0);
-    while (editors_.size() < others)
-        AppendEditor();
-    // Editors dropped at the end take their windows with them: the one on screen is hidden first.
+    // Editors dropped at the end take their windows with them.
     for (size_t k = others; k < editors_.size(); ++k)
         editors_[k]->Hide();
     editors_.resize(others);
-    if (shown) editors_.insert(editors_.begin() + static_cast<std::ptrdiff_t>(shownAt), std::move(shown));
+    if (shown) editors_.insert(editors_.begin() + (current - 1), std::move(shown));
     ids_ = std::move(newIds);
     pageCount_ = count;
+    currentPage_ = current;
     for (int32_t k = 1; k <= count; ++k) {
         std::u16string_view text = static_cast<size_t>(k) <= texts.size() ? std::u16string_view(texts[k - 1]) : u"";
-        if (Editor(k).Text() != text) Editor(k).SetText(text);
+        if (Editor(k).Text() == text) continue;
+        if (k == current)
+            Editor(k).TakeInText(text);
+        else
+            Editor(k).SetText(text);
     }
-    for (const auto& editor : editors_)
-        if (editor.get() == onScreen && editor.get() != &Editor(current)) editor->Hide();
-    currentPage_ = current;
     Editor(currentPage_).Show();
     if (hadFocus && !Editor(currentPage_).HasFocus()) Editor(currentPage_).Focus();
     services_.setCounter(CounterText());
 }
+
 void PageBook::InsertPagesBefore(const std::vector<std::u16string>& texts, const std::vector<PageId>& ids) {
     if (texts.empty()) return;
     std::vector<PageId> frontIds = ids;

@@ -20,6 +20,9 @@ public:
     virtual std::u16string Text() const = 0;
     // Implementations report the change (ReportChange).
     virtual void SetText(std::u16string_view text) = 0;
+    // The page's own text as another copy of the note changed it: where the page is being typed
+    // on, the caret and the lines in view keep their place in the text around the change.
+    virtual void TakeInText(std::u16string_view text) { SetText(text); }
     virtual void Focus() = 0;
     // Whether the keyboard is in this editor: a page moved by a merge takes it along.
     virtual bool HasFocus() const { return false; }
@@ -78,11 +81,12 @@ public:
     size_t EditorCount() const { return editors_.size(); }
 
     // Makes the book hold these pages (texts and identities, at least one page; no ids gives
-    // fresh ones) and shows the given page (limited to the book).  The page on screen keeps its
-    // editor wherever its identity moved, so the keyboard, the caret and the undo stay with the
-    // text being typed; other editors keep their place and are given a text only where it
-    // differs; editors are made or dropped at the end.  When the page on screen changes, the
-    // new one takes the keyboard if the old one had it.  Plays nothing and saves nothing.
+    // fresh ones) and shows the given page (limited to the book): the page where the one on
+    // screen went, or the copy of it that holds this side's text.  The editor on screen goes
+    // there with its window, so the keyboard, the caret and the undo stay with the text being
+    // typed; other editors keep their order and are given a text only where it differs;
+    // editors are made or dropped at the end.  The page shown takes the keyboard if the one
+    // shown before had it.  Plays nothing and saves nothing.
     void SetPages(const std::vector<std::u16string>& texts, const std::vector<PageId>& ids, int32_t current);
     // Puts pages with these texts (and identities) in front of the book's own, which keep
     // their editors; the page on screen stays on screen.  Plays nothing and saves nothing.

@@ -7,21 +7,49 @@
 #include <string>
 #include <vector>
 
-// A memory editor that also tells which editor got the focus, and in which order.
+// A memory editor that also tells which editor got the focus, and in which order, and which
+// one has the keyboard now: as with windows, a hidden or destroyed editor loses it.
 struct FakeEditor : MemoryEditor {
-    explicit FakeEditor(int id, std::vector<FakeEditor*>* focusLog) : id(id), focusLog(focusLog) {}
-    void Focus() override { focusLog->push_back(this); }
+    FakeEditor(int id, std::vector<FakeEditor*>* focusLog, FakeEditor** keyboard = nullptr)
+        : id(id), focusLog(focusLog), keyboard(keyboard ? keyboard : &ownKeyboard) {}
+    ~FakeEditor() override {
+        if (*keyboard == this) *keyboard = nullptr;
+    }
+    void Focus() override {
+        focusLog->push_back(this);
+        *keyboard = this;
+    }
+    void Hide() override {
+        MemoryEditor::Hide();
+        ++hides;
+        if (*keyboard == this) *keyboard = nullptr;
+    }
+    void SetText(std::u16string_view t) override {
+        MemoryEditor::SetText(t);
+        ++texts;
+    }
+    void TakeInText(std::u16string_view t) override {
+        MemoryEditor::SetText(t);
+        ++takenIn;
+    }
+    bool HasFocus() const override { return *keyboard == this; }
 
     int id;
     std::vector<FakeEditor*>* focusLog;
+    FakeEditor** keyboard;
+    FakeEditor* ownKeyboard = nullptr; // for an editor in no book
+    int hides = 0;
+    int texts = 0;   // SetText calls
+    int takenIn = 0; // TakeInText calls
 };
 
 struct RecordingBook {
     RecordingBook()
         : book(PageBookServices{
               [this] {
-                  auto editor = std::make_unique<FakeEditor>(static_cast<int>(created.size()) + 1, &focused);
+                  auto editor = std::make_unique<FakeEditor>(static_cast<int>(created.size()) + 1, &focused, &keyboard);
                   created.push_back(editor.get());
+                  editorsAtCreation.push_back(book.EditorCount());
                   return editor;
               },
               [this](const std::string& text) { counter = text; },
@@ -65,8 +93,10 @@ struct RecordingBook {
         return n;
     }
 
-    std::vector<FakeEditor*> created; // editors stay alive only while the book holds them
+    std::vector<FakeEditor*> created;      // editors stay alive only while the book holds them
+    std::vector<size_t> editorsAtCreation; // what the book held as each editor was made
     std::vector<FakeEditor*> focused;
+    FakeEditor* keyboard = nullptr; // the editor with the keyboard, if any
     std::vector<PageSound> sounds;
     std::string counter = "0/0";
     int saves = 0;

@@ -160,4 +160,77 @@ TEST(PageBook, RebuildingSavesNothingAndHidesOnlyThePreviousPage) {
     EXPECT_EQ(note.counter, "5/5");
 }
 
+// A merge from another computer's copy of the note (SetPages) while a page is on screen: the
+// editor on screen goes to the page that is to be shown, with the keyboard if it had it, is
+// never hidden on the way, and takes in a text only when its page's text changed.
+TEST(PageBook, SetPagesTakesTheEditorOnScreenToThePageShown) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> start;
+        int current;
+        std::vector<std::u16string> texts;
+        std::vector<PageId> ids; // the start's pages are 1, 2, 3...
+        int shown;
+        bool textSet; // the editor on screen is given a new text
+    };
+    const Case cases[] = {
+        {"a page added before it", {u"A", u"B", u"C"}, 2, {u"A", u"X", u"B", u"C"}, {1, 9, 2, 3}, 3, false},
+        {"a page deleted before it", {u"A", u"B", u"C"}, 3, {u"B", u"C"}, {2, 3}, 2, false},
+        {"pages added before and deleted after it",
+         {u"A", u"B", u"C", u"D"},
+         2,
+         {u"X", u"A", u"B"},
+         {9, 1, 2},
+         3,
+         false},
+        {"the only page, a page added before it", {u"A"}, 1, {u"X", u"A"}, {9, 1}, 2, false},
+        {"its text changed", {u"A", u"B"}, 2, {u"A", u"B and more"}, {1, 2}, 2, true},
+        {"its text lost a conflict and went to the copy after it",
+         {u"A", u"B here"},
+         2,
+         {u"A", u"B there", u"B here"},
+         {1, 2, 77},
+         3,
+         false},
+        {"its page deleted by the other side", {u"A", u"B", u"C"}, 2, {u"A", u"C"}, {1, 3}, 2, true},
+    };
+    for (bool focused : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(focused ? "with the keyboard" : "without the keyboard");
+            RecordingBook note;
+            note.Fill(c.start, c.current);
+            std::vector<PageId> startIds;
+            for (size_t k = 1; k <= c.start.size(); ++k)
+                startIds.push_back(k);
+            note.book.SetIds(startIds);
+            auto& onScreen = static_cast<FakeEditor&>(note.book.Editor(c.current));
+            note.keyboard = nullptr;
+            if (focused) onScreen.Focus();
+            onScreen.hides = 0;
+            onScreen.texts = 0;
+            onScreen.takenIn = 0;
+            const size_t made = note.editorsAtCreation.size();
+
+            note.book.SetPages(c.texts, c.ids, c.shown);
+
+            EXPECT_EQ(note.Texts(), c.texts);
+            EXPECT_EQ(note.book.Ids(), c.ids);
+            EXPECT_EQ(note.book.CurrentPage(), c.shown);
+            EXPECT_EQ(note.counter, note.book.CounterText());
+            EXPECT_EQ(&note.book.Editor(c.shown), &onScreen);
+            EXPECT_TRUE(onScreen.visible);
+            EXPECT_EQ(note.VisibleCount(), 1);
+            EXPECT_EQ(onScreen.hides, 0);
+            EXPECT_EQ(onScreen.takenIn, c.textSet ? 1 : 0) << "its text changed around the caret";
+            EXPECT_EQ(onScreen.texts, 0);
+            EXPECT_EQ(note.keyboard, focused ? &onScreen : nullptr);
+            EXPECT_EQ(note.saves, 0);
+            EXPECT_TRUE(note.sounds.empty());
+            // A new page copies page 1's font: it is made while the book holds its editors.
+            for (size_t k = made; k < note.editorsAtCreation.size(); ++k)
+                EXPECT_GE(note.editorsAtCreation[k], c.start.size());
+        }
+}
+
 } // namespace

@@ -3,12 +3,14 @@
 
 #include "model/config_keys.h"
 #include "model/config_store.h"
+#include "model/text_change.h"
 #include "model/text_services.h"
 #include "platform/codepage.h"
 #include "platform/unique.h"
 #include "platform/window_toolkit.h"
 #include "ui/controls/png_control.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <functional>
@@ -166,12 +168,18 @@ public:
         }
         ReportChange();
     }
+    void TakeInText(std::u16string_view text) override {
+        if (inMemory_) return SetText(text);
+        ReplaceChangedPart(text);
+        ReportChange();
+    }
     void Focus() override {
         Make();
         if (!hwnd_) return;
         TakeTextFromMemory();
         SetFocus(hwnd_);
     }
+    bool HasFocus() const override { return hwnd_ && GetFocus() == hwnd_; }
 
     HWND Window() const { return hwnd_; }
     LOGFONTW Font() const { return hwnd_ ? CurrentFont(hwnd_) : font_; }
@@ -235,6 +243,33 @@ private:
         std::u16string().swap(text_);
         inMemory_ = false;
         windowBehind_ = false;
+    }
+
+    // The page's text changed by another copy of the note while its window holds it (the page
+    // on screen, maybe being typed on): only the part that differs is replaced, so the caret,
+    // the selection and the lines in view stay with the text around them, and the keyboard
+    // stays where it is.  The edit control's one-step undo is emptied: it would take back the
+    // other side's change, not the user's last typing.
+    void ReplaceChangedPart(std::u16string_view text) {
+        const std::u16string before = WindowText();
+        const TextChange change = FindTextChange(before, text);
+        if (change.None()) return;
+        DWORD start = 0, end = 0;
+        SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const auto firstLine = static_cast<int>(SendMessageW(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0));
+        auto firstShown = static_cast<size_t>(std::max<LRESULT>(SendMessageW(hwnd_, EM_LINEINDEX, firstLine, 0), 0));
+        // A view that began inside the replaced part begins where the change does.
+        if (firstShown > change.start && firstShown < change.oldEnd) firstShown = change.start;
+
+        const std::wstring middle = ToWide(text.substr(change.start, change.newEnd - change.start));
+        SendMessageW(hwnd_, EM_SETSEL, change.start, change.oldEnd);
+        SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(middle.c_str()));
+        SendMessageW(hwnd_, EM_SETSEL, PositionAfterChange(start, change), PositionAfterChange(end, change));
+
+        const auto wantedLine =
+            static_cast<int>(SendMessageW(hwnd_, EM_LINEFROMCHAR, PositionAfterChange(firstShown, change), 0));
+        const auto shownLine = static_cast<int>(SendMessageW(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0));
+        if (wantedLine != shownLine) SendMessageW(hwnd_, EM_LINESCROLL, 0, wantedLine - shownLine);
     }
 
     std::u16string WindowText() const {
