@@ -61,6 +61,13 @@ VersionVector VersionVector::Max(const VersionVector& a, const VersionVector& b)
     return out;
 }
 
+std::vector<ComputerId> VersionVector::Ahead(const VersionVector& other) const {
+    std::vector<ComputerId> ahead;
+    for (const auto& [computer, count] : counts_)
+        if (count > other.Count(computer)) ahead.push_back(computer);
+    return ahead;
+}
+
 uint64_t VersionVector::Total() const {
     uint64_t total = 0;
     for (const auto& [computer, count] : counts_)
@@ -194,18 +201,23 @@ PageId NonZero(uint64_t id) {
     return id == 0 ? 1 : id;
 }
 
-// The identity of the copy of a page that lost a conflict: the same on every computer that
-// makes the same merge.
-PageId ConflictCopyId(PageId page, const VersionVector& version, std::u16string_view text) {
+// The identity of the copy that keeps the text that did not keep the page's place: one of this
+// very page, version and text, so every computer that makes the same merge names it alike, and
+// a copy made again from the same version is the same page.
+PageId SnapshotCopyId(PageId page, const VersionVector& version, std::u16string_view text) {
     uint64_t hash = Mix(14695981039346656037ull, page);
     hash = HashText(Mix(hash, TextHash(version.Text())), text);
     return NonZero(hash);
 }
 
-// Which of two versions both sides changed goes in the page's place: the one with more changes,
-// then the greater text; so both computers choose alike.
+// Which of two versions both sides changed keeps the page's place: the one whose own changes
+// come from the computer of the smaller number.  That does not change as both go on typing, so
+// the copies made on the way all belong to the same line.  Versions without changes of their
+// own (a hand edit) go by their texts.
 bool Wins(const VersionedPage& a, const VersionedPage& b) {
-    if (a.version.Total() != b.version.Total()) return a.version.Total() > b.version.Total();
+    const std::vector<ComputerId> aheadA = a.version.Ahead(b.version), aheadB = b.version.Ahead(a.version);
+    if (!aheadA.empty() && !aheadB.empty() && aheadA.front() != aheadB.front()) return aheadA.front() < aheadB.front();
+    if (aheadA.empty() != aheadB.empty()) return !aheadA.empty();
     if (a.text != b.text) return a.text > b.text;
     return a.version.Text() > b.version.Text();
 }
@@ -214,6 +226,7 @@ struct Survivor {
     VersionedPage page;
     std::optional<VersionedPage> conflictCopy; // the other side's text, right after the page
     bool mineLost = false;                     // this side's text is in the conflict copy
+    PageId copyOf = 0;                         // the copy was there already: where this side's text is
 };
 } // namespace
 
@@ -286,22 +299,32 @@ VersionedMerge MergeVersioned(const std::vector<VersionedPage>& mine, const std:
                     // other side's edit, and an edit made from it must still descend from it.
                     survivor.page = winner;
                     survivor.conflictCopy =
-                        VersionedPage{ConflictCopyId(loser.id, loser.version, loser.text), loser.version, loser.text};
+                        VersionedPage{SnapshotCopyId(loser.id, loser.version, loser.text), loser.version, loser.text};
                     survivor.mineLost = !mineWins;
                 }
                 break;
             }
         }
         if (gone(survivor.page)) survivor.page.id = 0; // marks a page that goes
-        if (survivor.conflictCopy && (inMine.count(survivor.conflictCopy->id) ||
-                                      inTheirs.count(survivor.conflictCopy->id) || gone(*survivor.conflictCopy)))
-            survivor.conflictCopy.reset();
         survivors.emplace(page.id, std::move(survivor));
     };
     for (const auto& page : mine)
         decide(page, true);
     for (const auto& page : theirs)
         decide(page, false);
+
+    // A copy either side already holds (made by an earlier merge of the same two versions) is
+    // not made again: that page began as this very text, and may have been typed on since.
+    for (auto& [id, survivor] : survivors) {
+        if (!survivor.conflictCopy) continue;
+        const PageId copy = survivor.conflictCopy->id;
+        if (gone(*survivor.conflictCopy)) {
+            survivor.conflictCopy.reset();
+        } else if (inMine.count(copy) || inTheirs.count(copy)) {
+            survivor.copyOf = copy;
+            survivor.conflictCopy.reset();
+        }
+    }
     auto stays = [&survivors](PageId id) { return survivors.at(id).page.id != 0; };
 
     // The pages both sides hold give the order; every other page follows the page that comes
@@ -336,7 +359,10 @@ VersionedMerge MergeVersioned(const std::vector<VersionedPage>& mine, const std:
         const Survivor& survivor = survivors.at(id);
         placed.emplace(id, out.pages.size());
         out.pages.push_back(survivor.page);
-        if (survivor.conflictCopy) out.pages.push_back(*survivor.conflictCopy);
+        if (survivor.conflictCopy) {
+            placed.emplace(survivor.conflictCopy->id, out.pages.size());
+            out.pages.push_back(*survivor.conflictCopy);
+        }
     };
     auto emitGroups = [&](PageId anchor) {
         auto a = after[0].find(anchor), b = after[1].find(anchor);
@@ -373,10 +399,13 @@ VersionedMerge MergeVersioned(const std::vector<VersionedPage>& mine, const std:
     out.current = 0;
     if (currentMine < mine.size()) {
         auto at = [&](size_t k) -> std::optional<size_t> {
-            const PageId id = mine[k].id;
+            const Survivor& survivor = survivors.at(mine[k].id);
+            PageId id = mine[k].id;
+            if (survivor.mineLost && survivor.conflictCopy) id = survivor.conflictCopy->id;
+            if (survivor.mineLost && survivor.copyOf) id = survivor.copyOf;
             auto it = placed.find(id);
-            if (it == placed.end()) return std::nullopt;
-            return it->second + (survivors.at(id).mineLost && survivors.at(id).conflictCopy ? 1 : 0);
+            if (it == placed.end()) return std::optional<size_t>();
+            return std::optional<size_t>(it->second);
         };
         std::optional<size_t> found;
         for (size_t k = currentMine; k < mine.size() && !found; ++k)

@@ -33,6 +33,8 @@ public:
     Order Compare(const VersionVector& other) const;
     static VersionVector Max(const VersionVector& a, const VersionVector& b);
     uint64_t Total() const;
+    // The computers this version counts more changes of than the other, in order.
+    std::vector<ComputerId> Ahead(const VersionVector& other) const;
     bool Empty() const { return counts_.empty(); }
 
     // "1a2b3c4d=3.0badf00d=1": computers in lower-case hex, counts in decimal, by computer.
