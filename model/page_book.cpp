@@ -117,7 +117,6 @@ void PageBook::CommonEnding() {
     if (rebuilding_) return; // see SetRebuilding
     services_.setCounter(CounterText());
     if (currentPage_ >= 1) Editor(currentPage_).Focus();
-    services_.savePages();
 }
 
 void PageBook::SetPages(const std::vector<std::u16string>& texts, const std::vector<PageId>& ids, int32_t current) {

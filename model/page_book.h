@@ -49,13 +49,14 @@ struct PageBookServices {
     std::function<void(const std::string&)> setCounter;
     std::function<void(PageSound)> playSound; // stays silent when muted
     std::function<void()> showOnePageNotice;  // returns after the notice has been up for 500 ms
-    std::function<void()> savePages;
 };
 
 class PageBook {
 public:
     explicit PageBook(PageBookServices services) : services_(std::move(services)) {}
 
+    // The four operations save nothing: whoever runs one saves the book after it (the note's
+    // toolbar does at once), so no save runs inside an operation.
     void NextPage();
     void PreviousPage();
     void NewPage();

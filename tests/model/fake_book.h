@@ -58,11 +58,21 @@ struct RecordingBook {
                   ++notices;
                   if (onNotice) onNotice();
               },
-              [this] {
-                  ++saves;
-                  if (onSave) onSave();
-              },
           }) {}
+
+    // 新建 and 删除 as the note's toolbar runs them: the operation, then a save.
+    void New() {
+        book.NewPage();
+        Save();
+    }
+    void Delete() {
+        book.DeletePage();
+        Save();
+    }
+    void Save() {
+        ++saves;
+        if (onSave) onSave();
+    }
 
     // Builds a book with these texts, current page as given, and clears the records.
     void Fill(const std::vector<std::u16string>& texts, int current) {

@@ -15,13 +15,12 @@ struct BookCase {
     int expectedCurrent;
     std::string counter;
     std::vector<PageSound> sounds;
-    int saves;
     int notices;
 };
 
 const BookCase kCases[] = {
-    {"next from the first", {u"A", u"B", u"C"}, 1, Op::Next, {u"A", u"B", u"C"}, 2, "2/3", {PageSound::PageTurn}, 0, 0},
-    {"next on the last", {u"A", u"B", u"C"}, 3, Op::Next, {u"A", u"B", u"C"}, 3, "3/3", {}, 0, 0},
+    {"next from the first", {u"A", u"B", u"C"}, 1, Op::Next, {u"A", u"B", u"C"}, 2, "2/3", {PageSound::PageTurn}, 0},
+    {"next on the last", {u"A", u"B", u"C"}, 3, Op::Next, {u"A", u"B", u"C"}, 3, "3/3", {}, 0},
     {"previous from the last",
      {u"A", u"B", u"C"},
      3,
@@ -30,16 +29,15 @@ const BookCase kCases[] = {
      2,
      "2/3",
      {PageSound::PageTurn},
-     0,
      0},
-    {"previous on the first", {u"A", u"B", u"C"}, 1, Op::Previous, {u"A", u"B", u"C"}, 1, "1/3", {}, 0, 0},
-    {"new inserts after page 1", {u"A", u"B", u"C"}, 1, Op::New, {u"A", u"", u"B", u"C"}, 2, "2/4", {}, 1, 0},
-    {"new inserts after page 2", {u"A", u"B", u"C"}, 2, Op::New, {u"A", u"B", u"", u"C"}, 3, "3/4", {}, 1, 0},
-    {"new appends after the last", {u"A", u"B", u"C"}, 3, Op::New, {u"A", u"B", u"C", u""}, 4, "4/4", {}, 1, 0},
-    {"delete a middle page", {u"A", u"B", u"C"}, 2, Op::Delete, {u"A", u"C"}, 2, "2/2", {PageSound::Delete}, 1, 0},
-    {"delete the last page", {u"A", u"B", u"C"}, 3, Op::Delete, {u"A", u"B"}, 2, "2/2", {PageSound::Delete}, 1, 0},
-    {"delete the first of two", {u"A", u"B"}, 1, Op::Delete, {u"B"}, 1, "1/1", {PageSound::Delete}, 1, 0},
-    {"delete the only page", {u"A"}, 1, Op::Delete, {u"A"}, 1, "1/1", {}, 1, 1},
+    {"previous on the first", {u"A", u"B", u"C"}, 1, Op::Previous, {u"A", u"B", u"C"}, 1, "1/3", {}, 0},
+    {"new inserts after page 1", {u"A", u"B", u"C"}, 1, Op::New, {u"A", u"", u"B", u"C"}, 2, "2/4", {}, 0},
+    {"new inserts after page 2", {u"A", u"B", u"C"}, 2, Op::New, {u"A", u"B", u"", u"C"}, 3, "3/4", {}, 0},
+    {"new appends after the last", {u"A", u"B", u"C"}, 3, Op::New, {u"A", u"B", u"C", u""}, 4, "4/4", {}, 0},
+    {"delete a middle page", {u"A", u"B", u"C"}, 2, Op::Delete, {u"A", u"C"}, 2, "2/2", {PageSound::Delete}, 0},
+    {"delete the last page", {u"A", u"B", u"C"}, 3, Op::Delete, {u"A", u"B"}, 2, "2/2", {PageSound::Delete}, 0},
+    {"delete the first of two", {u"A", u"B"}, 1, Op::Delete, {u"B"}, 1, "1/1", {PageSound::Delete}, 0},
+    {"delete the only page", {u"A"}, 1, Op::Delete, {u"A"}, 1, "1/1", {}, 1},
 };
 
 void Apply(PageBook& book, Op op) {
@@ -62,7 +60,6 @@ TEST(PageBook, OperationsGiveTheExpectedBook) {
         EXPECT_EQ(note.book.CounterText(), c.counter);
         EXPECT_EQ(note.counter, c.counter);
         EXPECT_EQ(note.sounds, c.sounds);
-        EXPECT_EQ(note.saves, c.saves);
         EXPECT_EQ(note.notices, c.notices);
         // Exactly one editor is visible, the current page's, and only the changing ops move the focus.
         EXPECT_EQ(note.VisibleCount(), 1);
@@ -85,7 +82,6 @@ TEST(PageBook, FirstNewPageOnTheEmptyBook) {
     EXPECT_EQ(note.Texts(), std::vector<std::u16string>{u""});
     EXPECT_EQ(note.VisibleCount(), 1);
     ASSERT_EQ(note.focused.size(), 1u);
-    EXPECT_EQ(note.saves, 1);
 }
 
 TEST(PageBook, InsertMovesTheLastTextIntoTheNewEditor) {
@@ -130,7 +126,6 @@ TEST(PageBook, NoticeWaitMayRunNestedOperations) {
     single.book.DeletePage();
     EXPECT_EQ(single.notices, 2);
     EXPECT_EQ(single.Texts(), std::vector<std::u16string>{u"X"});
-    EXPECT_EQ(single.saves, 2);
 }
 
 TEST(PageBook, RandomSequencesKeepTheInvariants) {

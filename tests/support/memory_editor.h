@@ -22,5 +22,5 @@ struct MemoryEditor : PageEditor {
 // A book whose services do nothing.
 inline PageBook MakeMemoryBook() {
     return PageBook(
-        {[] { return std::make_unique<MemoryEditor>(); }, [](const std::string&) {}, [](PageSound) {}, [] {}, [] {}});
+        {[] { return std::make_unique<MemoryEditor>(); }, [](const std::string&) {}, [](PageSound) {}, [] {}});
 }

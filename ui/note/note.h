@@ -54,6 +54,8 @@ struct NoteState {
     PngControl* transparency = nullptr;
     std::string muteSetting; // the 静音 text; sounds are silent exactly when it is 真
     KeptFont keptFont;
+    // Saves the pages now, after 新建 and 删除 (the page book saves nothing itself).
+    std::function<void()> savePages;
     // Ends the program with exit code 0 after saving pages typed since the last save; tests
     // put a stand-in here.
     std::function<void()> exitProgram;

@@ -310,10 +310,6 @@ RunningNote::RunningNote(const std::filesystem::path& configPath, FileSystem& fi
           [this](const std::string& text) { SetCounterText(note, text); },
           [this](PageSound sound) { PlayPageSound(note, sound); },
           [this] { ShowOnePageNotice(note); },
-          [this] {
-              file.SaveNow(book);
-              ShowFileNotice(*this);
-          },
       }),
       slideOut(kSlideOutTimer, 0), slideBack(kSlideBackTimer, 0), autosave(kAutosaveTimer, kAutosaveBeforeFocus),
       watch(kWatchTimer, kWatchPeriod) {
@@ -326,6 +322,10 @@ RunningNote::RunningNote(const std::filesystem::path& configPath, FileSystem& fi
     file.StartWriter();
     note.askToWait = [this](FileError reason, bool recovered) {
         return AskToWait(note.controls.window, reason, recovered);
+    };
+    note.savePages = [this] {
+        file.SaveNow(book);
+        ShowFileNotice(*this);
     };
     note.exitProgram = [this] {
         LeaveNote(*this, true);

@@ -11,9 +11,11 @@ void OnPreviousLabelPress(NoteState& note) {
 }
 void OnNewLabelPress(NoteState& note) {
     note.book->NewPage();
+    if (note.savePages) note.savePages();
 }
 void OnDeleteLabelPress(NoteState& note) {
     note.book->DeletePage();
+    if (note.savePages) note.savePages();
 }
 void OnNextLabelPress(NoteState& note) {
     note.book->NextPage();

@@ -62,7 +62,7 @@ struct TypedNote {
               return c;
           }()),
           book(PageBookServices{[this] { return MakePageEditor(context); }, [](const std::string&) {}, [](PageSound) {},
-                                [] {}, [] {}}) {
+                                [] {}}) {
         book.SetRebuilding(true);
         for (const std::u16string& text : {std::u16string(u"first"), page2, std::u16string(u"third")}) {
             book.NewPage();

@@ -133,7 +133,7 @@ TEST(WrapPageEditor, ShowsReadsAndFillsTheWindow) {
 TEST(PageEditors, ReportEveryTextChangeToTheirBook) {
     SheetHost host;
     PageBook book(PageBookServices{[&host] { return MakePageEditor(host.Context()); }, [](const std::string&) {},
-                                   [](PageSound) {}, [] {}, [] {}});
+                                   [](PageSound) {}, [] {}});
     book.SetRebuilding(true);
     for (int i = 0; i < 3; ++i)
         book.NewPage();
@@ -327,7 +327,7 @@ TEST(MakePageEditor, TextsMoveIntactBetweenEditorsWithAndWithoutWindows) {
         PageEditorContext context = host.Context();
         context.windows = &windows;
         PageBook real(PageBookServices{[&context] { return MakePageEditor(context); }, [](const std::string&) {},
-                                       [](PageSound) {}, [] {}, [] {}});
+                                       [](PageSound) {}, [] {}});
         PageBook model = MakeMemoryBook();
         for (PageBook* book : {&real, &model}) {
             book->SetRebuilding(true);
@@ -513,7 +513,7 @@ struct EditorBook {
                                     return lazy ? MakePageEditor(host.Context())
                                                 : WrapPageEditor(CreatePageEditor(host.Context()));
                                 },
-                                [](const std::string&) {}, [](PageSound) {}, [] {}, [] {}}) {
+                                [](const std::string&) {}, [](PageSound) {}, [] {}}) {
         for (int i = 0; i < pages; ++i)
             book.NewPage();
     }
