@@ -90,8 +90,8 @@ struct VersionedMerge {
 };
 
 // Merges two copies of the note page by page.  A page changed on one side only takes that
-// side's version; a page both sides changed keeps both texts, the one with more changes (then
-// the greater text) in the page's place and the other right after it; pages added on either
+// side's version; a page both sides changed keeps both texts, the one whose own changes come
+// from the smaller computer in the page's place and the other right after it; pages added on either
 // side stay, after the page that came before them there; a page deleted on one side goes,
 // unless the other changed it since.  The result does not depend on which side is "mine", and
 // merging it again with either input gives it back, so two notes that exchange files settle on
