@@ -68,6 +68,13 @@ std::vector<ComputerId> VersionVector::Ahead(const VersionVector& other) const {
     return ahead;
 }
 
+VersionVector VersionVector::Min(const VersionVector& a, const VersionVector& b) {
+    VersionVector out;
+    for (const auto& [computer, count] : a.counts_)
+        if (uint32_t both = std::min(count, b.Count(computer)); both != 0) out.counts_.push_back({computer, both});
+    return out;
+}
+
 uint64_t VersionVector::Total() const {
     uint64_t total = 0;
     for (const auto& [computer, count] : counts_)
@@ -201,9 +208,20 @@ PageId NonZero(uint64_t id) {
     return id == 0 ? 1 : id;
 }
 
-// The identity of the copy that keeps the text that did not keep the page's place: one of this
-// very page, version and text, so every computer that makes the same merge names it alike, and
-// a copy made again from the same version is the same page.
+// The identity of the copy that keeps the text that did not keep the page's place: of the page,
+// the computers whose changes the copy keeps, and the version the two went apart from.  While
+// both sides go on typing from there, every merge of the two names the copy alike, however far
+// either had typed, so a later state of the copied text replaces an earlier one instead of
+// standing beside it; once the two have met again, a new parting gives a new copy.
+PageId LineCopyId(PageId page, const VersionVector& loser, const VersionVector& winner) {
+    uint64_t hash = Mix(14695981039346656037ull, page);
+    for (ComputerId computer : loser.Ahead(winner))
+        hash = Mix(hash, computer);
+    return NonZero(Mix(hash, TextHash(VersionVector::Min(loser, winner).Text())));
+}
+
+// For a copy that went its own way from the copy of its line already there: one of this very
+// page, version and text.
 PageId SnapshotCopyId(PageId page, const VersionVector& version, std::u16string_view text) {
     uint64_t hash = Mix(14695981039346656037ull, page);
     hash = HashText(Mix(hash, TextHash(version.Text())), text);
@@ -299,7 +317,7 @@ VersionedMerge MergeVersioned(const std::vector<VersionedPage>& mine, const std:
                     // other side's edit, and an edit made from it must still descend from it.
                     survivor.page = winner;
                     survivor.conflictCopy =
-                        VersionedPage{SnapshotCopyId(loser.id, loser.version, loser.text), loser.version, loser.text};
+                        VersionedPage{LineCopyId(loser.id, loser.version, winner.version), loser.version, loser.text};
                     survivor.mineLost = !mineWins;
                 }
                 break;
@@ -313,17 +331,32 @@ VersionedMerge MergeVersioned(const std::vector<VersionedPage>& mine, const std:
     for (const auto& page : theirs)
         decide(page, false);
 
-    // A copy either side already holds (made by an earlier merge of the same two versions) is
-    // not made again: that page began as this very text, and may have been typed on since.
-    for (auto& [id, survivor] : survivors) {
-        if (!survivor.conflictCopy) continue;
-        const PageId copy = survivor.conflictCopy->id;
-        if (gone(*survivor.conflictCopy)) {
+    // A copy of the same line either side already holds joins it: the newer of the two stays,
+    // in that page's place.  One that went its own way from it stands on its own after the page.
+    std::vector<PageId> withCopies;
+    for (const auto& [id, survivor] : survivors)
+        if (survivor.conflictCopy) withCopies.push_back(id);
+    std::sort(withCopies.begin(), withCopies.end());
+    for (PageId id : withCopies) {
+        Survivor& survivor = survivors.at(id);
+        VersionedPage& copy = *survivor.conflictCopy;
+        if (gone(copy)) {
             survivor.conflictCopy.reset();
-        } else if (inMine.count(copy) || inTheirs.count(copy)) {
-            survivor.copyOf = copy;
-            survivor.conflictCopy.reset();
+            continue;
         }
+        auto line = survivors.find(copy.id);
+        if (line == survivors.end()) continue;
+        Survivor& existing = line->second;
+        const auto order =
+            existing.page.id == 0 ? VersionVector::Order::Newer : copy.version.Compare(existing.page.version);
+        if (order == VersionVector::Order::Apart) {
+            copy.id = SnapshotCopyId(id, copy.version, copy.text);
+            if (!survivors.count(copy.id)) continue;
+        } else if (order == VersionVector::Order::Newer) {
+            existing.page = copy;
+        }
+        survivor.copyOf = copy.id;
+        survivor.conflictCopy.reset();
     }
     auto stays = [&survivors](PageId id) { return survivors.at(id).page.id != 0; };
 

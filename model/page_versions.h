@@ -32,6 +32,8 @@ public:
     void Bump(ComputerId computer);
     Order Compare(const VersionVector& other) const;
     static VersionVector Max(const VersionVector& a, const VersionVector& b);
+    // What both have: the version the two went apart from.
+    static VersionVector Min(const VersionVector& a, const VersionVector& b);
     uint64_t Total() const;
     // The computers this version counts more changes of than the other, in order.
     std::vector<ComputerId> Ahead(const VersionVector& other) const;

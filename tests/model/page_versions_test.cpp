@@ -156,6 +156,26 @@ TEST(MergeVersioned, BothChangedOnePageKeepsBothOnceInTheSameOrderEverywhere) {
     ExpectSettled(a, b2);
 }
 
+// Each side merges the other's file of a moment ago while it has typed on since: the text that
+// moved out of the page's place is one copy on both sides, whichever state of it each saw.
+TEST(MergeVersioned, BothTypingOnOnePageWhileTheirFilesCrossLeavesOneCopy) {
+    Copy a(kA, Start({u"p"})), b = a.On(kB);
+    a.Type(0, u" a1");
+    b.Type(0, u" b1");
+    const Copy aFile = a, bFile = b;
+    a.Type(0, u" a2");
+    b.Type(0, u" b2");
+    a.TakeIn(bFile);
+    b.TakeIn(aFile);
+    a.Type(a.current, u" a3");
+    b.Type(b.current, u" b3");
+    ExpectSettled(a, b);
+    ASSERT_EQ(a.pages.size(), 2u);
+    std::u16string all = a.pages[0].text + u"|" + a.pages[1].text;
+    for (const char16_t* word : {u" a1 a2 a3", u" b1 b2 b3"})
+        EXPECT_NE(all.find(word), std::u16string::npos) << std::string(all.begin(), all.end());
+}
+
 TEST(MergeVersioned, BothTypingOnOnePageForManyRoundsSettlesWithEveryWord) {
     Copy a(kA, Start({u"list:"})), b = a.On(kB);
     for (int round = 0; round < 20; ++round) {
