@@ -16,6 +16,18 @@ inline void Pump(DWORD ms = 0) {
     } while (GetTickCount64() < end);
 }
 
+// Dispatches until `done` holds or ms have passed; whether it holds.  For what the note does on
+// a timer whose period depends on whether it has had the focus.
+template <typename Done> bool PumpUntil(Done done, DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (!done()) {
+        if (GetTickCount64() >= end) return false;
+        Pump(20);
+    }
+    Pump(50); // the paint that follows
+    return true;
+}
+
 // Dispatches until the queue has stayed empty for three short waits in a row: the display
 // driver delivers some paints a moment after the change that causes them.
 inline void PumpUntilQuiet() {

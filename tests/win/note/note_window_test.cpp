@@ -294,16 +294,14 @@ TEST_F(NoteTest, AFailingSaveShowsANoticeUntilTheNextGoodSave) {
     Start(PagesFile("old||", "1"));
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
     book().Editor(1).SetText(u"new text");
-    Pump(400);
-    EXPECT_TRUE(IsWindowVisible(program->note.controls.saveNotice));
+    EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(program->note.controls.saveNotice) != FALSE; }, 3000));
     EXPECT_GT(NoticeRedPixels(ReadScreen(program->note.controls.saveNotice)), 100);
     EXPECT_EQ(WindowText(program->note.controls.saveNotice), L"无法保存：配置文件只读");
     EXPECT_EQ(ReadBytes(file), PagesFile("old||", "1"));
     EXPECT_EQ(PageText(1), u"new text");
 
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-    Pump(400);
-    EXPECT_FALSE(IsWindowVisible(program->note.controls.saveNotice));
+    EXPECT_TRUE(PumpUntil([this] { return !IsWindowVisible(program->note.controls.saveNotice); }, 3000));
     EXPECT_EQ(NoticeRedPixels(ReadScreen(note().controls.sheet)), 0);
     EXPECT_EQ(NoteBytes(file), PagesFile("new text||", "1"));
 }
